@@ -1,0 +1,16 @@
+#include "util/Error.h"
+
+namespace korvane {
+
+Error::Error(int number, QString source, QString description)
+    : m_number(number), m_source(std::move(source)), m_description(std::move(description))
+{
+    m_what = QStringLiteral("%1 (%2): %3").arg(m_number).arg(m_source, m_description).toUtf8();
+}
+
+const char* Error::what() const noexcept
+{
+    return m_what.constData();
+}
+
+} // namespace korvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace korvane {
+
+// The one failure type of the program: a number, the operation that raised it
+// ("TokenUtils.GetValue") and a description meant for the user.
+class Error : public std::exception
+{
+public:
+    Error(int number, QString source, QString description);
+
+    int number() const noexcept { return m_number; }
+    const QString& source() const noexcept { return m_source; }
+    const QString& description() const noexcept { return m_description; }
+
+    const char* what() const noexcept override;
+
+private:
+    int m_number;
+    QString m_source;
+    QString m_description;
+    QByteArray m_what;
+};
+
+} // namespace korvane
