@@ -1,0 +1,168 @@
+#include "editor/CommandLineTool.h"
+
+#include "editor/TreeFileWriter.h"
+#include "text/TokenUtils.h"
+#include "util/Error.h"
+
+#include <QFileInfo>
+
+namespace korvane {
+
+namespace {
+
+QString firstLine(const QString& text)
+{
+    const qsizetype end = text.indexOf(u'\r');
+    return end < 0 ? text : text.left(end);
+}
+
+} // namespace
+
+CommandLineTool::CommandLineTool(QTextStream& out, QTextStream& err) : m_out(out), m_err(err) {}
+
+QString CommandLineTool::usage()
+{
+    return QStringLiteral(
+        "Usage: korvane-cli [--no-header] COMMAND ...\n"
+        "  dump FILE              the file's tree, as the editor shows values\n"
+        "  get FILE KEY           the value at key path KEY\n"
+        "  set FILE KEY VALUE     store VALUE at KEY and save FILE (backup FILE.bak)\n"
+        "  write FILE OUT         write FILE's tree to OUT in the .eng layout\n"
+        "  check FILE...          read each file and report errors\n"
+        "Options:\n"
+        "  --no-header            files have no header line and are written as 8-bit text\n"
+        "                         (as Configuration.txt)\n");
+}
+
+int CommandLineTool::usageError(const QString& message)
+{
+    if (!message.isEmpty())
+        m_err << "korvane-cli: " << message << "\n";
+    m_err << usage();
+    m_err.flush();
+    return UsageError;
+}
+
+int CommandLineTool::run(const QStringList& arguments)
+{
+    QStringList args;
+    for (const QString& a : arguments) {
+        if (a == QStringLiteral("--no-header"))
+            m_header = false;
+        else
+            args << a;
+    }
+    if (args.isEmpty())
+        return usageError(QString());
+    const QString command = args.takeFirst();
+    try {
+        if (command == QStringLiteral("dump"))
+            return dump(args);
+        if (command == QStringLiteral("get"))
+            return get(args);
+        if (command == QStringLiteral("set"))
+            return set(args);
+        if (command == QStringLiteral("write"))
+            return write(args);
+        if (command == QStringLiteral("check"))
+            return check(args);
+        if (command == QStringLiteral("--help") || command == QStringLiteral("help")) {
+            m_out << usage();
+            return Success;
+        }
+    } catch (const Error& e) {
+        m_err << "korvane-cli: error " << e.number() << ": " << e.description() << "\n";
+        return FileError;
+    }
+    return usageError(QStringLiteral("unknown command: ") + command);
+}
+
+int CommandLineTool::dump(const QStringList& args)
+{
+    if (args.size() != 1)
+        return usageError(QStringLiteral("dump takes one file"));
+    const OptionValue tree = TokenUtils::ReadFile(args[0], m_header);
+    m_out << TokenUtils::GetText(tree, 0, false);
+    return Success;
+}
+
+int CommandLineTool::get(const QStringList& args)
+{
+    if (args.size() != 2)
+        return usageError(QStringLiteral("get takes a file and a key"));
+    const OptionValue tree = TokenUtils::ReadFile(args[0], m_header);
+    try {
+        m_out << TokenUtils::displayText(TokenUtils::GetValue(tree, args[1])) << "\n";
+    } catch (const Error& e) {
+        m_err << "korvane-cli: " << firstLine(e.description()) << "\n";
+        return KeyNotFound;
+    }
+    return Success;
+}
+
+int CommandLineTool::set(const QStringList& args)
+{
+    if (args.size() != 3)
+        return usageError(QStringLiteral("set takes a file, a key and a value"));
+    const QString& path = args[0];
+    TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
+    OptionValue tree = TokenUtils::ReadFile(path, m_header, &encoding);
+    if (!TokenUtils::SetValue(tree, args[1], OptionValue(args[2]), true, true)) {
+        // Unchanged: either the value was already there or the key leads nowhere.
+        if (TokenUtils::GetValue(tree, args[1], OptionValue::null()).isNull()) {
+            m_err << "korvane-cli: key \"" << args[1] << "\" was not found in " << path
+                  << "; nothing was written\n";
+            return KeyNotFound;
+        }
+        return Success;
+    }
+    const bool written =
+        m_header ? TreeFileWriter::WriteTreeFile(path, tree, true, true)
+                 : TreeFileWriter::WriteTreeFile(path, tree, false, false,
+                                                 encoding == TextCodec::Encoding::Utf16LE
+                                                     ? TextCodec::Encoding::Windows1252
+                                                     : encoding);
+    if (!written) {
+        m_err << "korvane-cli: " << path << " could not be written\n";
+        return FileError;
+    }
+    return Success;
+}
+
+int CommandLineTool::write(const QStringList& args)
+{
+    if (args.size() != 2)
+        return usageError(QStringLiteral("write takes a file and an output file"));
+    const QFileInfo in(args[0]);
+    const QFileInfo out(args[1]);
+    if (out.exists() && in.exists() && in.canonicalFilePath() == out.canonicalFilePath())
+        return usageError(QStringLiteral("the output file must not be the file read"));
+    TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
+    const OptionValue tree = TokenUtils::ReadFile(args[0], m_header, &encoding);
+    const TextCodec::Encoding narrow =
+        encoding == TextCodec::Encoding::Utf16LE ? TextCodec::Encoding::Windows1252 : encoding;
+    if (!TreeFileWriter::WriteTreeFile(args[1], tree, m_header, m_header, narrow)) {
+        m_err << "korvane-cli: " << args[1] << " could not be written\n";
+        return FileError;
+    }
+    return Success;
+}
+
+int CommandLineTool::check(const QStringList& args)
+{
+    if (args.isEmpty())
+        return usageError(QStringLiteral("check takes one or more files"));
+    int result = Success;
+    for (const QString& path : args) {
+        try {
+            TokenUtils::ReadFile(path, m_header);
+            m_out << path << ": ok\n";
+        } catch (const Error& e) {
+            m_out << path << ": error " << e.number() << ": " << e.description() << "\n";
+            result = FileError;
+        }
+    }
+    return result;
+}
+
+} // namespace korvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "text/OptionValue.h"
+#include "util/TextCodec.h"
+
+#include <QString>
+
+namespace korvane {
+
+// Writes a tree back to its file: .eng files as FF FE + UTF-16LE with the header line,
+// Configuration.txt as 8-bit text in the encoding it was read in. The previous file is
+// first copied to "<name>.bak"; the file itself is replaced atomically, so a failed save
+// leaves the previous file whole.
+class TreeFileWriter
+{
+public:
+    TreeFileWriter() = delete;
+
+    // Raises an error (and writes nothing) when the backup cannot be made or the tree
+    // cannot be written as text; returns false when writing the file itself failed.
+    static bool WriteTreeFile(const QString& path, const OptionValue& tree, bool wide, bool header,
+                              TextCodec::Encoding narrow = TextCodec::Encoding::Windows1252);
+
+    // The bytes WriteTreeFile puts into the file.
+    static QByteArray fileBytes(const OptionValue& tree, bool wide, bool header,
+                                TextCodec::Encoding narrow = TextCodec::Encoding::Windows1252);
+
+    // Copies path to path + ".bak"; the previous backup stays until the new one is
+    // complete. Raises error 75 on failure.
+    static void makeBackup(const QString& path);
+};
+
+} // namespace korvane

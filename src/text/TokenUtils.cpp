@@ -1,0 +1,565 @@
+#include "text/TokenUtils.h"
+
+#include "text/WordReader.h"
+#include "text/cOptions.h"
+#include "util/Error.h"
+#include "util/System.h"
+
+#include <QFile>
+#include <QStringView>
+#include <vector>
+
+namespace korvane {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QStringView trimBlanks(QStringView s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s[begin] == u' ')
+        ++begin;
+    while (end > begin && s[end - 1] == u' ')
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+bool isQuoted(const QString& s)
+{
+    return s.size() >= 2 && s.front() == u'"' && s.back() == u'"';
+}
+
+QString unquoted(const QString& segment)
+{
+    return isQuoted(segment) ? segment.mid(1, segment.size() - 2) : segment;
+}
+
+// A position segment: all digits; a number too large for any list gives INT_MAX.
+int positionOf(const QString& segment)
+{
+    if (!System::IsInteger(segment))
+        return 0;
+    bool ok = false;
+    const qlonglong n = segment.toLongLong(&ok);
+    if (!ok || n > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(n);
+}
+
+QString tabs(int level)
+{
+    return QString(level, u'\t');
+}
+
+// A backslash that is neither part of \\ nor of \n would not read back: double it.
+QString sanitizeBackslashes(const QString& text)
+{
+    if (!text.contains(u'\\'))
+        return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        out += c;
+        if (c != u'\\')
+            continue;
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (next == u'\\' || next == u'n') {
+            out += next;
+            ++i;
+        } else {
+            out += u'\\';
+        }
+    }
+    return out;
+}
+
+QString escapeQuotes(const QString& text)
+{
+    return System::Replace(text, QStringLiteral("\""), QStringLiteral("\\\""));
+}
+
+// True when reading `written` gives only words, and those words joined by single
+// blanks give `expected`.
+bool readsBackAs(const QString& written, const QString& expected, bool singleWord)
+{
+    WordReader reader;
+    reader.SetText(written);
+    QString joined;
+    int count = 0;
+    try {
+        for (QString token = reader.ReadItem(); !token.isEmpty(); token = reader.ReadItem()) {
+            if (token == u"(" || token == u")" || token == u"+")
+                return false;
+            if (++count > 1) {
+                if (singleWord)
+                    return false;
+                joined += u' ';
+            }
+            joined += token;
+        }
+    } catch (const Error&) {
+        return false;
+    }
+    return !reader.endedInOpenQuote() && joined == expected;
+}
+
+// The file form of a text: a quoted text gets its inner quotes escaped and is cut after
+// every line-break escape; any other text is written so that it reads back as it is.
+QString fileFormText(const QString& text, int level)
+{
+    const QString t = sanitizeBackslashes(text);
+    if (isQuoted(t)) {
+        QString out = u'"' + escapeQuotes(t.mid(1, t.size() - 2)) + u'"';
+        if (!out.contains(QStringLiteral("\\n")))
+            return out;
+        const QString cut = QStringLiteral("\\n\"+") + kCrLf + tabs(level) + u'"';
+        out = System::Replace(out, QStringLiteral("\\n"), cut);
+        out = System::Replace(out, cut + QStringLiteral("\\n"), QStringLiteral("\\n\\n"));
+        out = System::Replace(out, cut + u'"', QStringLiteral("\\n\""));
+        return out;
+    }
+    if (readsBackAs(t, t, false))
+        return t;
+    // A stray quote is written escaped, so that it opens no quoted stretch.
+    const QString escaped = escapeQuotes(t);
+    if (readsBackAs(escaped, t, false))
+        return escaped;
+    // Parentheses, a lone "+", several blanks in a row or line breaks: only a quoted
+    // text keeps them.
+    return u'"' + escaped + u'"';
+}
+
+// The name of an entry written before its "(".
+QString writtenName(const QString& name, bool forFile)
+{
+    const QString candidate =
+        (!name.startsWith(u'"') && name.contains(u' ')) ? u'"' + name + u'"' : name;
+    if (!forFile || candidate.isEmpty())
+        return candidate;
+    const QString t = sanitizeBackslashes(candidate);
+    if (readsBackAs(t, t, true))
+        return t;
+    return u'"' + escapeQuotes(sanitizeBackslashes(name)) + u'"';
+}
+
+Error readError(const QString& description)
+{
+    return Error(75, QStringLiteral("TokenUtils.ReadFile"), description);
+}
+
+} // namespace
+
+QString TokenUtils::header()
+{
+    return QStringLiteral("SIMISA@@@@@@@@@@JINX0D0t______");
+}
+
+OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
+                                 TextCodec::Encoding* encoding)
+{
+    if (!System::Exists(iFileName))
+        throw Error(4, QStringLiteral("TokenUtils.ReadFile"), QStringLiteral("File ") + iFileName);
+    QString path = iFileName;
+    path.replace(u'\\', u'/');
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw readError(QStringLiteral("Path/File access error: ") + iFileName);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw readError(QStringLiteral("Path/File access error: ") + iFileName);
+    return ReadText(TextCodec::decode(bytes, encoding), iEntete);
+}
+
+OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete)
+{
+    bool openQuote = false;
+    OptionValue tree = readTree(iText, iEntete, false, &openQuote);
+    // A quote left open by a typo would swallow the rest of the text into one word; read
+    // again so that the stray quote costs nothing but itself.
+    if (openQuote)
+        tree = readTree(iText, iEntete, true, &openQuote);
+    return tree;
+}
+
+OptionValue TokenUtils::readTree(const QString& text, bool header, bool repairQuotes,
+                                 bool* endedInOpenQuote)
+{
+    WordReader reader;
+    reader.SetText(text);
+    reader.setRepairQuotes(repairQuotes);
+
+    QString pushedBack;
+    if (header) {
+        // Only a real header line is dropped: many files begin without one.
+        const QString first = reader.ReadItem();
+        if (!first.startsWith(QStringLiteral("SIMISA@")))
+            pushedBack = first;
+    }
+    auto next = [&]() {
+        if (!pushedBack.isEmpty())
+            return std::exchange(pushedBack, QString());
+        return reader.ReadItem();
+    };
+
+    struct Frame
+    {
+        OptionsPtr list;
+        QString current;
+        QString pending;
+        bool started = false;
+        bool plusSeen = false;
+        bool join = false;
+
+        void add(const QString& name, const OptionValue& value)
+        {
+            if (!list)
+                list = std::make_shared<cOptions>();
+            list->Add(name, value, true);
+        }
+        OptionValue listOrEmpty() const
+        {
+            return list ? OptionValue(list) : OptionValue::newList();
+        }
+        // The block's value once its words end (closing parenthesis or end of text).
+        OptionValue close(QString text)
+        {
+            if (text.isEmpty())
+                return listOrEmpty();
+            if (!list || list->Count() == 0)
+                return OptionValue(text);
+            list->Add(text, QString(), true);
+            return OptionValue(list);
+        }
+    };
+
+    std::vector<Frame> stack(1);
+    OptionValue finished; // the value of the block that just ended
+    bool delivering = false;
+
+    for (;;) {
+        if (delivering) {
+            delivering = false;
+            if (stack.empty()) {
+                *endedInOpenQuote = reader.endedInOpenQuote();
+                return finished;
+            }
+            Frame& parent = stack.back();
+            parent.add(parent.current, finished);
+            parent.current.clear();
+            continue;
+        }
+
+        const bool top = stack.size() == 1;
+        Frame& f = stack.back();
+        const QString t = next();
+
+        if (!f.started) {
+            if (t == u")") {
+                // An unmatched ")" at the top level is skipped; it does not end the text.
+                if (top)
+                    continue;
+                finished = OptionValue::nothing();
+                stack.pop_back();
+                delivering = true;
+                continue;
+            }
+            if (t.isEmpty()) {
+                finished = OptionValue::newList();
+                stack.pop_back();
+                delivering = true;
+                continue;
+            }
+            f.current = t;
+            f.started = true;
+            continue;
+        }
+
+        if (t == u"(") {
+            if (!f.pending.isEmpty()) {
+                f.add(f.pending, QString());
+                f.pending.clear();
+            }
+            if (stack.size() > kMaxDepth)
+                throw Error(28, QStringLiteral("TokenUtils.ReadText"),
+                            QStringLiteral("Out of stack space"));
+            stack.emplace_back();
+            continue;
+        }
+        if (t == u")") {
+            if (top)
+                continue;
+            if (f.current.isEmpty() && f.pending.isEmpty()) {
+                finished = f.listOrEmpty();
+            } else {
+                JoinWords(f.pending, f.current, f.join);
+                finished = f.close(std::move(f.pending));
+            }
+            stack.pop_back();
+            delivering = true;
+            continue;
+        }
+        if (t == u"+") {
+            f.plusSeen = true;
+            continue;
+        }
+        JoinWords(f.pending, f.current, f.join);
+        f.current = t;
+        // A "+" joins only the two words around it.
+        f.join = f.plusSeen;
+        f.plusSeen = false;
+        if (t.isEmpty()) {
+            // End of the text: words still pending are kept as at a ")".
+            finished = f.close(std::move(f.pending));
+            stack.pop_back();
+            delivering = true;
+        }
+    }
+}
+
+void TokenUtils::JoinWords(QString& A, const QString& B, bool plus)
+{
+    if (plus) {
+        if (A.endsWith(u'"') && B.startsWith(u'"')) {
+            A.chop(1);
+            A += QStringView(B).mid(1);
+        } else {
+            A += B;
+        }
+        return;
+    }
+    if (A.isEmpty()) {
+        A = B;
+        return;
+    }
+    A += u' ';
+    A += B;
+}
+
+void TokenUtils::Affecter(OptionValue& LValue, const OptionValue& RValue)
+{
+    LValue = RValue;
+}
+
+int TokenUtils::FindEntry(const OptionValue& iFile, const QString& segment)
+{
+    if (!iFile.isList())
+        return 0;
+    const QStringView key = trimBlanks(segment);
+    const cOptions& list = *iFile.list();
+    for (int i = 1; i <= list.Count(); ++i) {
+        const QStringView name = trimBlanks(list.Name(i));
+        if (name.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+        if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"' &&
+            name.mid(1, name.size() - 2).compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return 0;
+}
+
+OptionValue TokenUtils::GetValue(const OptionValue& iFile, const QString& iKey)
+{
+    return GetValue(iFile, iKey, OptionValue());
+}
+
+OptionValue TokenUtils::GetValue(const OptionValue& iFile, const QString& iKey,
+                                 const OptionValue& DefaultValue)
+{
+    OptionValue current = iFile;
+    const QStringList segments = System::Split(iKey, QStringLiteral(" "), QStringLiteral("\""));
+    for (const QString& raw : segments) {
+        const QString segment = unquoted(raw);
+        int p = FindEntry(current, segment);
+        if (p == 0)
+            p = positionOf(segment);
+        int errorNumber = 0;
+        if (p == 0) {
+            errorNumber = 3;
+        } else if (current.isList()) {
+            if (p > current.list()->Count())
+                errorNumber = 2;
+            else
+                current = current.list()->Value(p);
+        } else if (current.isText()) {
+            const QStringList words = System::Split(current.text(), QStringLiteral(" "));
+            if (p > words.size())
+                errorNumber = 2;
+            else
+                current = OptionValue(words[p - 1]);
+        } else {
+            errorNumber = 2;
+        }
+        if (errorNumber != 0) {
+            if (!DefaultValue.isUndefined())
+                return DefaultValue;
+            const QString what = errorNumber == 3 ? QStringLiteral("KeyNotFound: Key \"")
+                                                  : QStringLiteral("IndexOutOfBounds: Key \"");
+            throw Error(errorNumber, QStringLiteral("TokenUtils.GetValue"),
+                        what + iKey + QStringLiteral("\" was not found in") + kCrLf +
+                            displayText(current));
+        }
+    }
+    return current;
+}
+
+bool TokenUtils::SetValue(OptionValue& iFile, const QString& iKey, const OptionValue& iValue,
+                          bool iCreate, bool iFirstTime)
+{
+    return setValueAt(iFile, iKey, iValue, iCreate, iFirstTime, 0);
+}
+
+bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const OptionValue& iValue,
+                            bool iCreate, bool iFirstTime, int depth)
+{
+    if (iKey.isEmpty() || depth > kMaxDepth)
+        return false;
+
+    // The first segment ends at the first blank outside a quoted stretch.
+    qsizetype cut = -1;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < iKey.size(); ++i) {
+        if (iKey[i] == u'"') {
+            inQuotes = !inQuotes;
+        } else if (iKey[i] == u' ' && !inQuotes) {
+            cut = i;
+            break;
+        }
+    }
+    QString segment = cut < 0 ? iKey : iKey.left(cut);
+    const QString rest = cut < 0 ? QString() : iKey.mid(cut + 1);
+
+    segment = unquoted(segment);
+    bool renaming = false;
+    if (segment.startsWith(u'#')) {
+        segment.remove(0, 1);
+        renaming = true;
+    }
+
+    int p = FindEntry(iFile, segment);
+    if (p == 0)
+        p = positionOf(segment);
+
+    if (p == 0) {
+        if (iFirstTime || !iCreate)
+            return false;
+        if (!iFile.isList()) {
+            OptionValue list = OptionValue::newList();
+            if (iFile.isText() && !iFile.text().isEmpty())
+                list.list()->Add(iFile.text(), QString(), true);
+            iFile = list;
+        }
+        iFile.list()->Add(segment, QString(), true);
+        // Go on with the new entry, as if it had been found.
+        p = iFile.list()->Count();
+        renaming = false;
+    }
+
+    if (iFile.isList()) {
+        cOptions& list = *iFile.list();
+        if (p > list.Count())
+            return false;
+        if (renaming) {
+            list.setName(p, iValue.isText() ? iValue.text() : displayText(iValue));
+            return true;
+        }
+        if (rest.isEmpty()) {
+            const bool changed = displayText(list.Value(p)) != displayText(iValue);
+            list.setValue(p, iValue);
+            return changed;
+        }
+        OptionValue child = list.Value(p);
+        const bool changed = setValueAt(child, rest, iValue, iCreate, false, depth + 1);
+        list.setValue(p, child);
+        return changed;
+    }
+
+    // A word of a text; nothing can follow a word.
+    if (!iFile.isText() || renaming || !rest.isEmpty())
+        return false;
+    QStringList words = System::Split(iFile.text(), QStringLiteral(" "));
+    if (p > words.size())
+        return false;
+    const QString newWord = displayText(iValue);
+    const bool changed = words[p - 1] != newWord;
+    words[p - 1] = newWord;
+    iFile = OptionValue(words.join(u' '));
+    return changed;
+}
+
+QString TokenUtils::GetText(const OptionValue& cCollection, int iDecalage, bool iForFile)
+{
+    QString out;
+    appendText(out, cCollection, iDecalage, iForFile);
+    return out;
+}
+
+QString TokenUtils::displayText(const OptionValue& value)
+{
+    if (value.isUndefined() || value.isNull())
+        return QString();
+    try {
+        return GetText(value, 0, false);
+    } catch (const Error&) {
+        return QString(); // a list holding an undefined value
+    }
+}
+
+void TokenUtils::appendText(QString& out, const OptionValue& value, int level, bool forFile)
+{
+    switch (value.kind()) {
+    case OptionValue::Kind::Text: {
+        if (value.text().isEmpty())
+            return;
+        const QString text = forFile ? fileFormText(value.text(), level) : value.text();
+        if (level > 0)
+            out += u' ';
+        out += text;
+        if (level > 0)
+            out += u' ';
+        return;
+    }
+    case OptionValue::Kind::Nothing:
+        out += QChar(0);
+        return;
+    case OptionValue::Kind::List:
+        break;
+    default:
+        throw Error(1, QStringLiteral("TokenUtils.GetText"),
+                    QStringLiteral("Type ") + value.kindName());
+    }
+
+    const cOptions& list = *value.list();
+    if (list.Count() == 0)
+        return;
+    if (level > 0)
+        out += kCrLf;
+    const QString indent = tabs(level);
+    for (int i = 1; i <= list.Count(); ++i) {
+        const OptionValue& v = list.Value(i);
+        const QString& name = list.Name(i);
+        const bool empty =
+            (v.isText() && v.text().isEmpty()) || (v.isList() && v.list()->Count() == 0);
+        out += indent;
+        if (empty) {
+            // A bare word stands alone on its line, followed by one blank.
+            if (!name.isEmpty()) {
+                out += forFile ? fileFormText(name, level + 1) : name;
+                out += u' ';
+            }
+        } else {
+            out += writtenName(name, forFile);
+            out += QStringLiteral(" (");
+            if (!v.isNothing())
+                appendText(out, v, level + 1, forFile);
+            out += u')';
+        }
+        out += kCrLf;
+    }
+    if (level > 0)
+        out += tabs(level - 1);
+}
+
+} // namespace korvane

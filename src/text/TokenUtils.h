@@ -1,0 +1,55 @@
+#pragma once
+
+#include "text/OptionValue.h"
+#include "util/TextCodec.h"
+
+#include <QString>
+
+namespace korvane {
+
+// Reading, querying, updating and writing structured-text trees.
+class TokenUtils
+{
+public:
+    TokenUtils() = delete;
+
+    // Deepest nesting of blocks the reader accepts; deeper input raises error 28.
+    static constexpr int kMaxDepth = 1000;
+
+    // The fixed first line of an .eng file.
+    static QString header();
+
+    // Reads a file in either encoding; `encoding` receives the one it was in.
+    static OptionValue ReadFile(const QString& iFileName, bool iEntete,
+                                TextCodec::Encoding* encoding = nullptr);
+    static OptionValue ReadText(const QString& iText, bool iEntete);
+
+    // LValue takes RValue: a list is shared, a text copied.
+    static void Affecter(OptionValue& LValue, const OptionValue& RValue);
+
+    // The value at a key path; raises KeyNotFound (3) or IndexOutOfBounds (2).
+    static OptionValue GetValue(const OptionValue& iFile, const QString& iKey);
+    // The same, but a missing key gives DefaultValue.
+    static OptionValue GetValue(const OptionValue& iFile, const QString& iKey,
+                                const OptionValue& DefaultValue);
+    // Stores iValue at the key path; true when the stored value changed.
+    static bool SetValue(OptionValue& iFile, const QString& iKey, const OptionValue& iValue,
+                         bool iCreate, bool iFirstTime);
+
+    // File form (iForFile) or display form of a value at an indentation level.
+    static QString GetText(const OptionValue& cCollection, int iDecalage, bool iForFile);
+
+    // The display text of any value, also of those GetText refuses (for messages).
+    static QString displayText(const OptionValue& value);
+
+private:
+    static int FindEntry(const OptionValue& iFile, const QString& segment);
+    static void JoinWords(QString& A, const QString& B, bool plus);
+    static bool setValueAt(OptionValue& iFile, const QString& iKey, const OptionValue& iValue,
+                           bool iCreate, bool iFirstTime, int depth);
+    static void appendText(QString& out, const OptionValue& value, int level, bool forFile);
+    static OptionValue readTree(const QString& text, bool header, bool repairQuotes,
+                                bool* endedInOpenQuote);
+};
+
+} // namespace korvane

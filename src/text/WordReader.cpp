@@ -1,0 +1,130 @@
+#include "text/WordReader.h"
+
+#include "util/Error.h"
+
+#include <optional>
+
+namespace korvane {
+
+namespace {
+
+Error escapeError(QChar c)
+{
+    return Error(4765, QStringLiteral("WordReader.ReadItem"),
+                 QStringLiteral("Car = \\%1 (ASCII %2)").arg(c).arg(c.unicode()));
+}
+
+bool isParenthesis(QChar c)
+{
+    return c == u'(' || c == u')';
+}
+
+} // namespace
+
+QString WordReader::ReadToEnd() const
+{
+    return m_text.mid(m_position);
+}
+
+void WordReader::SetText(const QString& text)
+{
+    m_text = text;
+    m_position = 0;
+    m_quotesAreLiteral = false;
+    m_endedInOpenQuote = false;
+}
+
+QString WordReader::ReadItem()
+{
+    const qsizetype length = m_text.size();
+    QString token;
+    bool quoted = false;
+    bool escape = false;
+    qsizetype quoteStart = -1;      // position of the quote that opened the stretch
+    qsizetype tokenBeforeQuote = 0; // token length before that quote
+    // Inside quotes a bad escape is reported when the stretch closes, so that a stretch
+    // left open by a typo can still be read again in repair mode.
+    std::optional<Error> pendingError;
+
+    for (;;) {
+        while (m_position < length) {
+            const bool escaped = escape;
+            escape = false;
+            const QChar c = m_text.at(m_position);
+
+            if (!quoted && isSeparator(c)) {
+                ++m_position;
+                if (!token.isEmpty())
+                    return token;
+                continue;
+            }
+            if (!quoted && isParenthesis(c)) {
+                if (!token.isEmpty())
+                    return token;
+                // A parenthesis is always a token of its own, whatever touches it.
+                ++m_position;
+                return QString(c);
+            }
+            if (c == u'\\' && !escaped) {
+                escape = true;
+                ++m_position;
+                continue;
+            }
+            if (c == u'"' && !escaped && !m_quotesAreLiteral) {
+                token += c;
+                ++m_position;
+                if (!quoted) {
+                    quoted = true;
+                    quoteStart = m_position - 1;
+                    tokenBeforeQuote = token.size() - 1;
+                    continue;
+                }
+                if (m_repair && m_position < length) {
+                    const QChar next = m_text.at(m_position);
+                    if (!isSeparator(next) && !isParenthesis(next) && next != u'+')
+                        continue; // a stray quote inside the stretch
+                }
+                if (pendingError)
+                    throw *pendingError;
+                return token;
+            }
+            if (escaped) {
+                if (c == u'"') {
+                    token += c;
+                } else if (c == u'\\' || c == u'n') {
+                    token += u'\\';
+                    token += c;
+                } else if (quoted) {
+                    if (!pendingError)
+                        pendingError = escapeError(c);
+                    token += u'\\';
+                    token += c;
+                } else {
+                    throw escapeError(c);
+                }
+                ++m_position;
+                continue;
+            }
+            token += c;
+            ++m_position;
+        }
+
+        if (!quoted)
+            return token;
+        if (!m_repair) {
+            m_endedInOpenQuote = true;
+            return token;
+        }
+        // The stretch never closed: its opening quote was a stray one. Read on from
+        // just after it with every later quote taken as an ordinary character.
+        token.truncate(tokenBeforeQuote);
+        token += u'"';
+        m_position = quoteStart + 1;
+        quoted = false;
+        escape = false;
+        pendingError.reset();
+        m_quotesAreLiteral = true;
+    }
+}
+
+} // namespace korvane

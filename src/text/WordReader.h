@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace korvane {
+
+// Cuts structured text into tokens: "(", ")", "+" and words. A word keeps its
+// double-quoted stretches with their quotes; inside quotes blanks and parentheses are
+// ordinary characters. Escapes: \" gives a bare quote, \\ and \n stay as written, any
+// other escape raises error 4765.
+class WordReader
+{
+public:
+    // The unread rest of the text; the position does not move.
+    QString ReadToEnd() const;
+    void SetText(const QString& text);
+    // The next token, or the empty text when only separators are left.
+    QString ReadItem();
+
+    // Repair mode, for text whose quotes do not pair up (a typo such as ""..\x.sms"):
+    // a quote that would close a stretch but is directly followed by an ordinary
+    // character stays inside it, and a quote whose stretch runs to the end of the text
+    // is taken as an ordinary character, so the rest of the text keeps its structure.
+    void setRepairQuotes(bool repair) { m_repair = repair; }
+    // True when a token ended at the end of the text inside a quoted stretch.
+    bool endedInOpenQuote() const { return m_endedInOpenQuote; }
+
+    static bool isSeparator(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n' || u == 0;
+    }
+
+private:
+    QString m_text;
+    qsizetype m_position = 0; // 0-based index of the next unread character
+    bool m_repair = false;
+    bool m_quotesAreLiteral = false; // set once a stray quote was found in repair mode
+    bool m_endedInOpenQuote = false;
+};
+
+} // namespace korvane

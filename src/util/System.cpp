@@ -1,0 +1,295 @@
+#include "util/System.h"
+
+#include "util/Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringView>
+
+namespace korvane {
+
+namespace {
+
+qsizetype lastSeparator(QStringView text)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (System::isSeparator(text[i]))
+            return i;
+    }
+    return -1;
+}
+
+bool hasDriveLetter(const QString& path)
+{
+    return path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 128;
+}
+
+// The path as the file system here wants it.
+QString nativePath(const QString& path)
+{
+    QString p = path;
+    p.replace(u'\\', u'/');
+    return p;
+}
+
+} // namespace
+
+QString System::GetFileName(const QString& File)
+{
+    QStringView name(File);
+    if (!name.isEmpty() && isSeparator(name.back()))
+        name.chop(1);
+    return name.mid(lastSeparator(name) + 1).toString();
+}
+
+QString System::GetFileNameWithoutExtension(const QString& File)
+{
+    const QString name = GetFileName(File);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString System::GetPathName(const QString& File)
+{
+    const qsizetype sep = lastSeparator(File);
+    return sep < 0 ? QString() : CompactPath(File.left(sep + 1));
+}
+
+QString System::GetExtension(const QString& File)
+{
+    for (qsizetype i = File.size() - 1; i >= 0; --i) {
+        if (isSeparator(File[i]))
+            return QString();
+        if (File[i] == u'.')
+            return File.mid(i);
+    }
+    return QString();
+}
+
+QString System::CompactPath(const QString& Path)
+{
+    return Replace(Replace(Path, QStringLiteral("\\.\\"), QStringLiteral("\\")),
+                   QStringLiteral("/./"), QStringLiteral("/"));
+}
+
+QString System::RelativePath(const QString& PathFrom, const QString& PathTo)
+{
+    QString from = PathFrom;
+    QString to = PathTo;
+    // The result uses the separator that PathTo uses.
+    const qsizetype firstSep = [&] {
+        for (qsizetype i = 0; i < to.size(); ++i)
+            if (isSeparator(to[i]))
+                return i;
+        return qsizetype(-1);
+    }();
+    const QChar sep = firstSep < 0 ? QChar(u'\\') : to[firstSep];
+    if (from.isEmpty() || !isSeparator(from.back()))
+        from += sep;
+    if (!isSeparator(to.back()))
+        to += sep;
+
+    const bool fromDrive = hasDriveLetter(from);
+    const bool toDrive = hasDriveLetter(to);
+    if (fromDrive != toDrive)
+        return to;
+    Qt::CaseSensitivity cs = Qt::CaseSensitive;
+    if (fromDrive) {
+        if (from.left(2).compare(to.left(2), Qt::CaseInsensitive) != 0)
+            return to;
+        from.remove(0, 2);
+        to.remove(0, 2);
+        cs = Qt::CaseInsensitive;
+    }
+
+    auto components = [](const QString& path) {
+        QStringList parts;
+        QString part;
+        for (const QChar c : path) {
+            if (isSeparator(c)) {
+                if (!part.isEmpty())
+                    parts << part;
+                part.clear();
+            } else {
+                part += c;
+            }
+        }
+        return parts;
+    };
+    const QStringList a = components(from);
+    const QStringList b = components(to);
+    qsizetype common = 0;
+    while (common < a.size() && common < b.size() && a[common].compare(b[common], cs) == 0)
+        ++common;
+
+    QString result;
+    for (qsizetype i = common; i < a.size(); ++i)
+        result += QStringLiteral("..") + sep;
+    for (qsizetype i = common; i < b.size(); ++i)
+        result += b[i] + sep;
+    return result;
+}
+
+bool System::Exists(const QString& File)
+{
+    if (File.isEmpty())
+        return false;
+    const QString path = nativePath(File);
+    const QString name = GetFileName(path);
+    if (name.isEmpty())
+        return false;
+    if (name.contains(u'*') || name.contains(u'?')) {
+        const QFileInfo folder(GetPathName(path).isEmpty() ? QStringLiteral(".")
+                                                           : GetPathName(path));
+        if (!folder.isDir())
+            return false;
+        return !QDir(folder.filePath()).entryList({name}, QDir::Files).isEmpty();
+    }
+    const QFileInfo info(path);
+    return info.exists() && info.isFile() && !info.isHidden() && !path.endsWith(u'/');
+}
+
+QString System::GetShortName(const QString& xi_strLongPathName)
+{
+    QString path = xi_strLongPathName;
+    if (!path.isEmpty() && isSeparator(path.back()))
+        path.chop(1);
+    if (path.isEmpty() || !QFileInfo::exists(nativePath(path)))
+        return QString();
+    return path.trimmed();
+}
+
+QString System::GetDOSName(const QString& File)
+{
+    return File;
+}
+
+int System::WaitForShell(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start();
+    if (!process.waitForStarted(-1))
+        throw Error(53, QStringLiteral("System.WaitForShell"),
+                    QStringLiteral("File not found: ") + program);
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString System::Replace(const QString& Texte, const QString& TexteRecherche,
+                        const QString& TexteDeRemplacement)
+{
+    const qsizetype searchLength = TexteRecherche.size();
+    if (searchLength == 0 || Texte.size() < searchLength)
+        return Texte;
+    // The text is rebuilt in one pass. After each replacement the search goes on
+    // searchLength - 1 characters before the end of what was written, so the tail of
+    // the replacement is moved back in front of the unread input ("carry").
+    QString out;
+    out.reserve(Texte.size());
+    QString carry;
+    qsizetype input = 0;
+    const QStringView text(Texte);
+    for (;;) {
+        // A match that starts inside the carry.
+        qsizetype inCarry = -1;
+        for (qsizetype i = 0; i < carry.size(); ++i) {
+            const qsizetype fromCarry = carry.size() - i;
+            const qsizetype fromInput = searchLength - fromCarry;
+            if (input + fromInput > text.size())
+                break;
+            if (QStringView(carry).mid(i) == QStringView(TexteRecherche).left(fromCarry) &&
+                text.mid(input, fromInput) == QStringView(TexteRecherche).mid(fromCarry)) {
+                inCarry = i;
+                break;
+            }
+        }
+        if (inCarry >= 0) {
+            out += QStringView(carry).left(inCarry);
+            input += searchLength - (carry.size() - inCarry);
+        } else {
+            const qsizetype p = Texte.indexOf(TexteRecherche, input);
+            out += carry;
+            if (p < 0) {
+                out += text.mid(input);
+                return out;
+            }
+            out += text.mid(input, p - input);
+            input = p + searchLength;
+        }
+        out += TexteDeRemplacement;
+        const qsizetype keep = std::min<qsizetype>(searchLength - 1, out.size());
+        carry = out.right(keep);
+        out.chop(keep);
+    }
+}
+
+QStringList System::Split(const QString& Chaine, const QString& Separateur,
+                          const QString& StartEndToken)
+{
+    QStringList pieces;
+    QString piece;
+    bool inside = false;
+    const QStringView text(Chaine);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        bool last = (i == text.size() - 1);
+        if (!StartEndToken.isEmpty() && text.mid(i).startsWith(StartEndToken)) {
+            piece += StartEndToken;
+            inside = !inside;
+            i += StartEndToken.size();
+        } else if (!inside && !Separateur.isEmpty() && text.mid(i).startsWith(Separateur)) {
+            last = true;
+            i += Separateur.size();
+        } else {
+            piece += text[i];
+            ++i;
+        }
+        if (last) {
+            pieces << piece;
+            piece.clear();
+        }
+    }
+    if (pieces.isEmpty())
+        pieces << QString();
+    return pieces;
+}
+
+bool System::IsInteger(const QString& iText)
+{
+    if (iText.isEmpty())
+        return false;
+    for (const QChar c : iText) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+QString System::Convert(const QString& iChaine, int iMethod)
+{
+    if (iMethod == 0) {
+        // Each 16-bit unit as its low and high byte, one character per byte.
+        QString out;
+        out.reserve(iChaine.size() * 2);
+        for (const QChar c : iChaine) {
+            out += QChar(c.unicode() & 0xFF);
+            out += QChar(c.unicode() >> 8);
+        }
+        return out;
+    }
+    if (iChaine.size() < 2 || iChaine[0] != QChar(0xFF) || iChaine[1] != QChar(0xFE))
+        return iChaine;
+    // Pairs of bytes back into 16-bit units; a last odd byte is dropped.
+    QString out;
+    out.reserve((iChaine.size() - 2) / 2);
+    for (qsizetype i = 2; i + 1 < iChaine.size(); i += 2)
+        out += QChar(
+            char16_t((iChaine[i].unicode() & 0xFF) | ((iChaine[i + 1].unicode() & 0xFF) << 8)));
+    return out;
+}
+
+} // namespace korvane
