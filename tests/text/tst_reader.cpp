@@ -1,0 +1,189 @@
+#include "TreeDescribe.h"
+#include "text/TokenUtils.h"
+#include "util/Error.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace korvane;
+using korvane::test::describe;
+
+class TestReader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<QString>("tree");
+        QTest::newRow("empty text") << "" << false << "[]";
+        QTest::newRow("words") << "Mass ( 50t )" << false << "[Mass='50t']";
+        QTest::newRow("blanks collapse") << "Size ( 3   4  5 )" << false << "[Size='3 4 5']";
+        QTest::newRow("quoted text keeps its quotes")
+            << "Name ( \"Old Loco\" )" << false << "[Name='\"Old Loco\"']";
+        QTest::newRow("plus merges quoted pieces")
+            << "Comment ( \"ab\\n\" + \"cd\" )" << false << "[Comment='\"ab\\ncd\"']";
+        QTest::newRow("plus joins a quoted and a bare word")
+            << "Comment ( \"ab\" + cd )" << false << "[Comment='\"ab\"cd']";
+        QTest::newRow("plus joins only its neighbours")
+            << "C ( \"a\" + \"b\" c d )" << false << "[C='\"ab\" c d']";
+        QTest::newRow("empty block is nothing") << "Sound ( )" << false << "[Sound=~]";
+        QTest::newRow("bare word before a block")
+            << "Wagon ( Loco1 Type ( Engine ) )" << false << "[Wagon=[Loco1='', Type='Engine']]";
+        QTest::newRow("word runs around blocks") << "Wagon ( a b Type ( Engine ) c )" << false
+                                                 << "[Wagon=[a b='', Type='Engine', c='']]";
+        QTest::newRow("repeated names") << "A ( 1 ) A ( 2 )" << false << "[A='1', A='2']";
+        QTest::newRow("open block closed at the end") << "A ( B ( 1 )" << false << "[A=[B='1']]";
+        QTest::newRow("header dropped")
+            << "SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nA ( 1 )" << true << "[A='1']";
+        QTest::newRow("header dropped only when it is one")
+            << "include ( \"../x.eng\" )\r\nEngine ( Type ( Diesel ) )" << true
+            << "[include='\"../x.eng\"', Engine=[Type='Diesel']]";
+        // Stray closing parentheses at the top level are passed over.
+        QTest::newRow("stray closing parenthesis")
+            << "A ( 1 ) ) B ( 2 )" << false << "[A='1', B='2']";
+        QTest::newRow("text beginning with a closing parenthesis")
+            << ") A ( 1 )" << false << "[A='1']";
+        // Words still pending at the end of the text are kept.
+        QTest::newRow("words after the last block")
+            << "A ( 1 ) tail words" << false << "[A='1', tail words='']";
+        QTest::newRow("only words") << "just words" << false << "'just words'";
+        QTest::newRow("block left open after words") << "A ( x y" << false << "[A='x y']";
+        QTest::newRow("block left open after a sub-block")
+            << "A ( B ( 1 ) x" << false << "[A=[B='1', x='']]";
+        QTest::newRow("typo leaves a quote open")
+            << "Wagon ( Sound ( \"\"..\\\\x.sms\" )\r\nMass ( 5t ) )" << false
+            << "[Wagon=[Sound='\"\"..\\\\x.sms\"', Mass='5t']]";
+        QTest::newRow("non-latin names")
+            << QStringLiteral("Имя ( \"Локо\" ) 名前 ( 機関車 )") << false
+            << QStringLiteral("[Имя='\"Локо\"', 名前='機関車']");
+    }
+    void readText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, header);
+        QFETCH(QString, tree);
+        QCOMPARE(describe(TokenUtils::ReadText(text, header)), tree);
+    }
+
+    void badEscapeProducesNoTree()
+    {
+        try {
+            TokenUtils::ReadText(QStringLiteral("A ( B ( \"x\\q\" ) )"), false);
+            QFAIL("no error raised");
+        } catch (const Error& e) {
+            QCOMPARE(e.number(), 4765);
+        }
+    }
+
+    void deepNestingIsRefused()
+    {
+        const int depth = TokenUtils::kMaxDepth + 5;
+        const QString text = QString(QStringLiteral("A ( ")).repeated(depth) +
+                             QString(QStringLiteral(") ")).repeated(depth);
+        try {
+            TokenUtils::ReadText(text, false);
+            QFAIL("no error raised");
+        } catch (const Error& e) {
+            QCOMPARE(e.number(), 28);
+        }
+        // Nesting just within the limit reads.
+        const QString ok = QString(QStringLiteral("A ( ")).repeated(TokenUtils::kMaxDepth) +
+                           QString(QStringLiteral(") ")).repeated(TokenUtils::kMaxDepth);
+        QVERIFY(TokenUtils::ReadText(ok, false).isList());
+    }
+
+    void readFileEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<int>("encoding");
+        const QString text =
+            QStringLiteral("SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nName ( \"Été 🚂\" )\r\n");
+        QByteArray utf16("\xFF\xFE");
+        for (const QChar c : text) {
+            utf16 += char(c.unicode() & 0xFF);
+            utf16 += char(c.unicode() >> 8);
+        }
+        const QString expected = QStringLiteral("[Name='\"Été 🚂\"']");
+        QTest::newRow("utf-16le") << utf16 << expected << int(TextCodec::Encoding::Utf16LE);
+        QTest::newRow("utf-16le with odd last byte")
+            << utf16 + 'x' << expected << int(TextCodec::Encoding::Utf16LE);
+        QTest::newRow("utf-8") << text.toUtf8() << expected << int(TextCodec::Encoding::Utf8);
+        QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << expected
+                                         << int(TextCodec::Encoding::Utf8Bom);
+        QTest::newRow("windows-1252")
+            << QByteArray("SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\nName ( \"\xC9t\xE9 \x80\" )")
+            << QStringLiteral("[Name='\"Été €\"']") << int(TextCodec::Encoding::Windows1252);
+        QTest::newRow("empty file") << QByteArray() << "[]" << int(TextCodec::Encoding::Utf8);
+        QTest::newRow("mark only")
+            << QByteArray("\xFF\xFE") << "[]" << int(TextCodec::Encoding::Utf16LE);
+    }
+    void readFileEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, tree);
+        QFETCH(int, encoding);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.eng"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        TextCodec::Encoding found = TextCodec::Encoding::Utf16LE;
+        QCOMPARE(describe(TokenUtils::ReadFile(path, true, &found)), tree);
+        QCOMPARE(int(found), encoding);
+    }
+
+    void readFileMissing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "nope.eng";
+        QTest::newRow("hidden") << ".hidden.eng";
+        QTest::newRow("folder") << "folder";
+    }
+    void readFileMissing()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("folder"));
+        QFile hidden(dir.filePath(QStringLiteral(".hidden.eng")));
+        QVERIFY(hidden.open(QIODevice::WriteOnly));
+        hidden.write("A ( 1 )");
+        hidden.close();
+        const QString path = dir.filePath(name);
+        try {
+            TokenUtils::ReadFile(path, true);
+            QFAIL("no error raised");
+        } catch (const Error& e) {
+            QCOMPARE(e.number(), 4);
+            QCOMPARE(e.source(), QStringLiteral("TokenUtils.ReadFile"));
+            QCOMPARE(e.description(), QStringLiteral("File ") + path);
+        }
+    }
+
+    void garbageNeverCrashes()
+    {
+        // Random bytes give a tree or one of the reader's errors, never anything else.
+        QRandomGenerator random(1234);
+        for (int round = 0; round < 300; ++round) {
+            QString text;
+            const int length = random.bounded(200);
+            for (int i = 0; i < length; ++i) {
+                static const char16_t pool[] = u"()+\"\\ \t\r\nabn0\0é𝄞";
+                text += QChar(pool[random.bounded(int(std::size(pool)) - 1)]);
+            }
+            try {
+                const OptionValue tree = TokenUtils::ReadText(text, round % 2 == 0);
+                QVERIFY(!tree.isUndefined());
+                TokenUtils::GetText(tree, 0, true);
+            } catch (const Error& e) {
+                QVERIFY2(e.number() == 4765 || e.number() == 28, qPrintable(e.description()));
+            }
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestReader)
+#include "tst_reader.moc"
