@@ -8,7 +8,7 @@
 
 namespace korvane {
 
-// The association as the freedesktop.org specifications have it, for the current user:
+// The association in the freedesktop.org way, for the current user:
 //   <data home>/mime/packages/<id>-<ext>.xml   a MIME type for the glob "*<ext>"
 //   <data home>/applications/<id>.desktop      the program, opening one file
 //   <config home>/mimeapps.list                that program as the type's default application

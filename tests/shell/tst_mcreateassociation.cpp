@@ -92,9 +92,13 @@ private slots:
     void badArgumentsWriteNothing_data();
     void badArgumentsWriteNothing();
     void failedWriteKeepsEarlierFiles();
+    void failingNoticeToolIsAFailure();
+    void missingNoticeToolsAreSkipped();
     void keepsOtherDefaultApplications();
+    void linkedDefaultsListStaysALink();
     void keepsTypesOfOtherExtensions();
     void desktopEntryIsValid();
+    void launcherRunsTheProgramWithTheFile();
     void xdgMimeKnowsTheType();
     void xdgMimeKnowsTheDefault();
 
@@ -110,12 +114,14 @@ private:
 
     QTemporaryDir* m_dir = nullptr;
     QString m_exe;
+    QByteArray m_path;
 };
 
 void TestCreateAssociation::init()
 {
     m_dir = new QTemporaryDir;
     QVERIFY(m_dir->isValid());
+    m_path = qgetenv("PATH");
     qputenv("XDG_DATA_HOME", dataHome().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", configHome().toLocal8Bit());
     // A blank in the path: the open command must keep it as one argument.
@@ -126,6 +132,7 @@ void TestCreateAssociation::init()
 
 void TestCreateAssociation::cleanup()
 {
+    qputenv("PATH", m_path);
     delete m_dir;
     m_dir = nullptr;
 }
@@ -346,6 +353,35 @@ void TestCreateAssociation::failedWriteKeepsEarlierFiles()
     QVERIFY(!QFileInfo::exists(dataHome() + QStringLiteral("/mime/mime.cache")));
 }
 
+void TestCreateAssociation::failingNoticeToolIsAFailure()
+{
+    // Without its cache the new type is unknown to the desktop: the association did not work.
+    const QString bin = m_dir->filePath(QStringLiteral("bin"));
+    const QString tool = bin + QStringLiteral("/update-mime-database");
+    writeFile(tool, "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(tool, QFile::permissions(tool) | QFile::ExeOwner);
+    qputenv("PATH", bin.toLocal8Bit() + ':' + m_path);
+
+    QCOMPARE(mCreateAssociation::CreateAssociation(QStringLiteral("eng"), QStringLiteral("Korvane"),
+                                                   m_exe, QStringLiteral("Fichier Korvane")),
+             qint16(0));
+    QVERIFY(QFileInfo::exists(dataHome() + QStringLiteral("/applications/Korvane.desktop")));
+    QVERIFY(QFileInfo::exists(configHome() + QStringLiteral("/mimeapps.list")));
+}
+
+void TestCreateAssociation::missingNoticeToolsAreSkipped()
+{
+    const QString bin = m_dir->filePath(QStringLiteral("empty-bin"));
+    QVERIFY(QDir().mkpath(bin));
+    qputenv("PATH", bin.toLocal8Bit());
+
+    QCOMPARE(mCreateAssociation::CreateAssociation(QStringLiteral("eng"), QStringLiteral("Korvane"),
+                                                   m_exe, QStringLiteral("Fichier Korvane")),
+             qint16(-1));
+    QVERIFY(QFileInfo::exists(dataHome() + QStringLiteral("/applications/Korvane.desktop")));
+    QVERIFY(!QFileInfo::exists(dataHome() + QStringLiteral("/mime/mime.cache")));
+}
+
 void TestCreateAssociation::keepsOtherDefaultApplications()
 {
     const QString list = configHome() + QStringLiteral("/mimeapps.list");
@@ -380,6 +416,24 @@ void TestCreateAssociation::keepsOtherDefaultApplications()
                                        "\n"
                                        "[Default Applications]\n"
                                        "application/x-korvane-eng=Korvane.desktop;\n"));
+}
+
+void TestCreateAssociation::linkedDefaultsListStaysALink()
+{
+    // Users who keep their settings elsewhere link them into place; the link must survive.
+    const QString target = m_dir->filePath(QStringLiteral("dotfiles/mimeapps.list"));
+    writeFile(target, "[Default Applications]\ntext/html=firefox.desktop;\n");
+    QVERIFY(QDir().mkpath(configHome()));
+    const QString list = configHome() + QStringLiteral("/mimeapps.list");
+    QVERIFY(QFile::link(target, list));
+
+    QCOMPARE(mCreateAssociation::CreateAssociation(QStringLiteral("eng"), QStringLiteral("Korvane"),
+                                                   m_exe, QStringLiteral("Fichier Korvane")),
+             qint16(-1));
+    QVERIFY(QFileInfo(list).isSymLink());
+    QCOMPARE(readAll(target), QByteArray("[Default Applications]\n"
+                                         "text/html=firefox.desktop;\n"
+                                         "application/x-korvane-eng=Korvane.desktop;\n"));
 }
 
 void TestCreateAssociation::keepsTypesOfOtherExtensions()
@@ -419,6 +473,31 @@ void TestCreateAssociation::desktopEntryIsValid()
     QVERIFY(process.waitForFinished(60000));
     const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
     QVERIFY2(process.exitCode() == 0 && !output.contains("error"), output.constData());
+}
+
+void TestCreateAssociation::launcherRunsTheProgramWithTheFile()
+{
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        QSKIP("gio is not installed (libglib2.0-bin)");
+
+    // A program in a folder whose name holds the characters a launcher treats specially; it
+    // records how it was called.
+    const QString out = m_dir->filePath(QStringLiteral("arguments"));
+    const QString exe = m_dir->filePath(QStringLiteral("odd \"name\" $HOME `x` \\ 'q'/korvane"));
+    QString script = QStringLiteral("#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > '%1'\n").arg(out);
+    writeFile(exe, script.toUtf8());
+    QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner);
+    QCOMPARE(mCreateAssociation::CreateAssociation(QStringLiteral("eng"), QStringLiteral("Korvane"),
+                                                   exe, QStringLiteral("Fichier Korvane")),
+             qint16(-1));
+
+    const QString file = m_dir->filePath(QStringLiteral("Class 66 (v2).eng"));
+    writeFile(file, QByteArray("\xFF\xFE", 2));
+    runDesktopTool(gio, {QStringLiteral("launch"),
+                         dataHome() + QStringLiteral("/applications/Korvane.desktop"), file});
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(out).endsWith('|'), 10000);
+    QCOMPARE(QString::fromUtf8(readAll(out)), exe + QLatin1Char('|') + file + QLatin1Char('|'));
 }
 
 void TestCreateAssociation::xdgMimeKnowsTheType()
