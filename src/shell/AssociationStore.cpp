@@ -1,0 +1,7 @@
+#include "shell/AssociationStore.h"
+
+namespace korvane {
+
+AssociationStore::~AssociationStore() = default;
+
+} // namespace korvane

@@ -1,0 +1,315 @@
+#include "shell/RegFileStore.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QtEndian>
+
+namespace korvane {
+
+namespace {
+
+const QString Version5Header = QStringLiteral("Windows Registry Editor Version 5.00");
+const QString Version4Header = QStringLiteral("REGEDIT4");
+
+QByteArray utf16Bytes(const QString& text)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
+    return encoder(text);
+}
+
+// Registry files come from the registry editor (UTF-16LE with its mark), from older versions
+// (8-bit, in the Windows code page) or from a text editor (UTF-8).
+QString decodeFile(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
+        return decoder(QByteArrayView(bytes).sliced(2));
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        return decoder(QByteArrayView(bytes).sliced(3));
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QStringDecoder("windows-1252").isValid() ? QStringDecoder("windows-1252")(bytes)
+                                                    : QString::fromLatin1(bytes);
+}
+
+QString decodeWindows1252(const QByteArray& bytes)
+{
+    QStringDecoder decoder("windows-1252");
+    return decoder.isValid() ? decoder(bytes) : QString::fromLatin1(bytes);
+}
+
+// A double-quoted name or text starting at `pos`; \" and \\ are the escapes the editor writes,
+// any other backslash stands for itself. Leaves `pos` after the closing quote.
+std::optional<QString> quoted(const QString& line, qsizetype& pos)
+{
+    if (pos >= line.size() || line.at(pos) != QLatin1Char('"'))
+        return std::nullopt;
+    QString text;
+    for (qsizetype i = pos + 1; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('"')) {
+            pos = i + 1;
+            return text;
+        }
+        if (c == QLatin1Char('\\') && i + 1 < line.size() &&
+            (line.at(i + 1) == QLatin1Char('"') || line.at(i + 1) == QLatin1Char('\\')))
+            ++i;
+        text += line.at(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> hexBytes(const QString& list)
+{
+    QByteArray bytes;
+    for (const QString& item : list.split(QLatin1Char(','))) {
+        const QString digits = item.trimmed();
+        if (digits.isEmpty())
+            continue;
+        bool ok = false;
+        const uint byte = digits.toUInt(&ok, 16);
+        if (!ok || digits.size() > 2)
+            return std::nullopt;
+        bytes.append(char(byte));
+    }
+    return bytes;
+}
+
+bool isHexNumber(const QString& text, qsizetype maxDigits)
+{
+    if (text.isEmpty() || text.size() > maxDigits)
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+RegFileStore::RegFileStore(QString path) : m_path(std::move(path)) {}
+
+QString RegFileStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Korvane/registry.reg");
+}
+
+quint32 RegFileStore::rootOf(const QString& name)
+{
+    static const struct
+    {
+        const char* name;
+        quint32 handle;
+    } roots[] = {
+        {"HKEY_CLASSES_ROOT", 0x80000000},     {"HKEY_CURRENT_USER", 0x80000001},
+        {"HKEY_LOCAL_MACHINE", 0x80000002},    {"HKEY_USERS", 0x80000003},
+        {"HKEY_PERFORMANCE_DATA", 0x80000004}, {"HKEY_CURRENT_CONFIG", 0x80000005},
+        {"HKEY_DYN_DATA", 0x80000006},
+    };
+    for (const auto& root : roots) {
+        if (name.compare(QLatin1String(root.name), Qt::CaseInsensitive) == 0)
+            return root.handle;
+    }
+    return 0;
+}
+
+std::optional<QString> RegFileStore::keyId(quint32 root, const QString& path)
+{
+    if (root < 0x80000000 || root > 0x80000006)
+        return std::nullopt;
+    QString id = QString::number(root, 16);
+    QString trimmed = path;
+    while (trimmed.endsWith(QLatin1Char('\\')))
+        trimmed.chop(1);
+    if (trimmed.isEmpty())
+        return id;
+    const QStringList parts = trimmed.split(QLatin1Char('\\'));
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            return std::nullopt;
+    }
+    return id + QLatin1Char('\\') + parts.join(QLatin1Char('\\')).toCaseFolded();
+}
+
+RegFileStore::Contents RegFileStore::read() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parse(decodeFile(file.readAll()));
+}
+
+RegFileStore::Contents RegFileStore::parse(const QString& text)
+{
+    Contents contents;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+
+    qsizetype i = 0;
+    while (i < lines.size() && lines.at(i).trimmed().isEmpty())
+        ++i;
+    if (i == lines.size())
+        return contents;
+    const QString header = lines.at(i).trimmed();
+    if (header != Version5Header && header != Version4Header)
+        return contents; // not a registry file: nothing in it can be trusted
+    // Version 5 files keep texts given in hex as UTF-16LE, version 4 files in the code page.
+    const bool wideHexTexts = header == Version5Header;
+    contents.valid = true;
+
+    std::optional<QString> key;
+    for (++i; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+
+        if (line.startsWith(QLatin1Char('['))) {
+            key.reset();
+            const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
+            if (close < 0)
+                continue;
+            QString name = line.mid(1, close - 1);
+            const bool removal = name.startsWith(QLatin1Char('-'));
+            if (removal)
+                name.remove(0, 1);
+            const qsizetype separator = name.indexOf(QLatin1Char('\\'));
+            const std::optional<QString> id =
+                keyId(rootOf(separator < 0 ? name : name.left(separator)),
+                      separator < 0 ? QString() : name.mid(separator + 1));
+            if (!id)
+                continue;
+            if (removal) {
+                const QString below = *id + QLatin1Char('\\');
+                contents.keys.removeIf(
+                    [&](const QString& k) { return k == *id || k.startsWith(below); });
+                for (auto it = contents.values.begin(); it != contents.values.end();) {
+                    if (it.key() == *id || it.key().startsWith(below))
+                        it = contents.values.erase(it);
+                    else
+                        ++it;
+                }
+                continue;
+            }
+            for (qsizetype sep = id->indexOf(QLatin1Char('\\')); sep >= 0;
+                 sep = id->indexOf(QLatin1Char('\\'), sep + 1))
+                contents.keys.insert(id->left(sep));
+            contents.keys.insert(*id);
+            key = id;
+            continue;
+        }
+
+        if (!key)
+            continue; // values of a key that could not be named, or of a removed key
+
+        qsizetype pos = 0;
+        std::optional<QString> name;
+        if (line.startsWith(QLatin1Char('@'))) {
+            name = QString();
+            pos = 1;
+        } else {
+            name = quoted(line, pos);
+        }
+        if (!name)
+            continue;
+        while (pos < line.size() && line.at(pos).isSpace())
+            ++pos;
+        if (pos >= line.size() || line.at(pos) != QLatin1Char('='))
+            continue;
+        ++pos;
+        while (pos < line.size() && line.at(pos).isSpace())
+            ++pos;
+        QString data = line.mid(pos);
+        const QString valueName = name->toCaseFolded();
+
+        if (data == QLatin1String("-")) {
+            contents.values[*key].remove(valueName);
+            continue;
+        }
+
+        Data value;
+        if (data.startsWith(QLatin1Char('"'))) {
+            qsizetype start = 0;
+            const std::optional<QString> string = quoted(data, start);
+            if (!string)
+                continue;
+            value.type = 1;
+            value.bytes = utf16Bytes(*string + QChar(0));
+        } else if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
+            const QString digits = data.mid(6).trimmed();
+            if (!isHexNumber(digits, 8))
+                continue;
+            value.type = 4;
+            value.bytes.resize(4);
+            qToLittleEndian<quint32>(digits.toUInt(nullptr, 16), value.bytes.data());
+        } else if (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
+            // A long list goes on over the following lines, each but the last ending in "\".
+            while (data.endsWith(QLatin1Char('\\')) && i + 1 < lines.size()) {
+                data.chop(1);
+                data += lines.at(++i).trimmed();
+            }
+            const qsizetype colon = data.indexOf(QLatin1Char(':'));
+            if (colon < 0)
+                continue;
+            const QString kind = data.left(colon).mid(3).trimmed();
+            if (kind.isEmpty()) {
+                value.type = 3;
+            } else if (kind.startsWith(QLatin1Char('(')) && kind.endsWith(QLatin1Char(')')) &&
+                       isHexNumber(kind.mid(1, kind.size() - 2), 8)) {
+                value.type = kind.mid(1, kind.size() - 2).toUInt(nullptr, 16);
+            } else {
+                continue;
+            }
+            const std::optional<QByteArray> bytes = hexBytes(data.mid(colon + 1));
+            if (!bytes)
+                continue;
+            value.bytes = *bytes;
+            if (!wideHexTexts && (value.type == 1 || value.type == 2 || value.type == 7))
+                value.bytes = utf16Bytes(decodeWindows1252(value.bytes));
+        } else {
+            continue;
+        }
+        contents.values[*key].insert(valueName, value);
+    }
+    return contents;
+}
+
+bool RegFileStore::keyExists(quint32 root, const QString& path) const
+{
+    const std::optional<QString> id = keyId(root, path);
+    if (!id)
+        return false;
+    const Contents contents = read();
+    // The roots themselves always exist where there is a registry at all.
+    return contents.valid && (!id->contains(QLatin1Char('\\')) || contents.keys.contains(*id));
+}
+
+std::optional<RegistryStore::Data> RegFileStore::value(quint32 root, const QString& path,
+                                                       const QString& name) const
+{
+    const std::optional<QString> id = keyId(root, path);
+    if (!id)
+        return std::nullopt;
+    const Contents contents = read();
+    const auto values = contents.values.constFind(*id);
+    if (values == contents.values.constEnd())
+        return std::nullopt;
+    const auto value = values->constFind(name.toCaseFolded());
+    if (value == values->constEnd())
+        return std::nullopt;
+    return *value;
+}
+
+} // namespace korvane

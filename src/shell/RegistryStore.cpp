@@ -1,0 +1,7 @@
+#include "shell/RegistryStore.h"
+
+namespace korvane {
+
+RegistryStore::~RegistryStore() = default;
+
+} // namespace korvane
