@@ -1,0 +1,27 @@
+#include "editor/ParameterListBox.h"
+
+namespace korvane {
+
+ParameterListBox::ParameterListBox(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void ParameterListBox::addParameter(const QString& name, int position)
+{
+    // After every item that does not sort after it, so equal names keep their order.
+    int row = count();
+    while (row > 0 && item(row - 1)->text().compare(name, Qt::CaseInsensitive) > 0)
+        --row;
+    auto* entry = new QListWidgetItem(name);
+    entry->setData(Qt::UserRole, position);
+    insertItem(row, entry);
+}
+
+int ParameterListBox::itemData(int row) const
+{
+    const QListWidgetItem* entry = item(row);
+    return entry ? entry->data(Qt::UserRole).toInt() : 0;
+}
+
+} // namespace korvane

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "editor/ConfigurationFile.h"
+#include "text/OptionValue.h"
+
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QLineEdit;
+class QPushButton;
+
+namespace korvane {
+
+class ParameterListBox;
+class ctlPopupButton;
+class dlgDialog;
+class Error;
+
+// The main window: the open .eng file, its parameters as the configuration describes
+// them, the value editors, the menu and the language choice.
+class frmPrincipal : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmPrincipal(QWidget* parent = nullptr);
+    ~frmPrincipal() override;
+
+    // The start-up sequence. `configurationPath` is Configuration.txt in the program's
+    // folder; `commandLine` the text after the program name. Returns false when the
+    // program must end (the file named on the command line does not exist).
+    bool startUp(const QString& configurationPath, const QString& commandLine);
+
+    // Applies the current language's texts to every control.
+    void Load();
+
+    // The lenient number test of "double" and "integer" values.
+    static bool GetDouble(const QString& Data, double& Value);
+
+    // Checks the value being edited and stores it in the tree. False: the value was
+    // rejected and the caller must not go on.
+    bool CommitValue();
+
+    // Yes/No questions go through this; tests answer them.
+    using QuestionHandler = std::function<bool(const QString& text)>;
+    void setQuestionHandler(QuestionHandler handler) { m_askYesNo = std::move(handler); }
+    // Runs the external editor on a file and returns when it has ended; false when it
+    // could not be started. Tests may replace it.
+    using EditorRunner = std::function<bool(const QString& command, const QString& file)>;
+    void setEditorRunner(EditorRunner runner) { m_runEditor = std::move(runner); }
+
+    const QString& engFilePath() const { return m_engFilePath; }
+    const OptionValue& engTree() const { return m_engTree; }
+    bool engModified() const { return m_engModified; }
+    bool configModified() const { return m_configModified; }
+    const QString& currentLanguage() const { return m_currentLanguage; }
+    int shownIndex() const { return m_shownIndex; }
+    dlgDialog* fileDialog();
+
+    // The editor started for manual editing when the configuration names none.
+    static QString defaultEditorCommand();
+    // Runs `command` (program and arguments, never through a shell) with `file` as one
+    // more argument and waits until it ends.
+    static bool runEditorAndWait(const QString& command, const QString& file);
+
+public slots:
+    void lstParametres_Click();
+    void cmdValeur_Click();
+    void mnuOuvrir_Click();
+    void mnuEnregistrer_Click();
+    void mnuEnregistrerSous_Click();
+    void mnuEditionManuelle_Click();
+    void mnuLangueChoix_Click(int Index);
+    void mnuPopupButton_BeforeOpen(QMenu* Menu);
+    void mnuQuitter_Click();
+    void lblLienWeb_Click();
+    void lblLienEMail_Click();
+
+signals:
+    // Closing has run its save prompt and written the configuration back.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildLanguageMenu(const QString& builtInName);
+    void applyCaption(QObject* control, const QString& caption);
+    void placeLinkLabels();
+    void showNoFile();
+    void showFileControls();
+    bool showParameter();
+    void arrangeEditors(bool hasValues, bool hasUnits, bool isFile);
+    void selectFirstParameter();
+    bool loadEngFile(const QString& path);
+    bool save();
+    void queryUnload();
+    void unload();
+    void showError(const Error& error);
+    int FindListItem(QComboBox* list, const QString& text, bool caseSensitive) const;
+
+    QString GetMsg(const QString& key, const QVariantList& args = {}) const;
+    void SendMsg(int level, const QString& key, const QVariantList& args = {}) const;
+
+    // Controls, named as the window's design names them.
+    ctlPopupButton* m_mnuPopupButton = nullptr;
+    QLabel* m_lblTitre = nullptr;
+    QLabel* m_lblLienWeb = nullptr;
+    QLabel* m_lblLienEMail = nullptr;
+    QLabel* m_lblAideParametres = nullptr;
+    ParameterListBox* m_lstParametres = nullptr;
+    QLabel* m_lblAideValeur = nullptr;
+    QLineEdit* m_txtValeur = nullptr;
+    QComboBox* m_cboValeur = nullptr;
+    QPushButton* m_cmdValeur = nullptr;
+    QPlainTextEdit* m_txtDescription = nullptr;
+    QPushButton* m_cmdEnregistrer = nullptr;
+    QPushButton* m_cmdQuitter = nullptr;
+
+    QMenu* m_mnuHiddenPopup = nullptr;
+    QMenu* m_mnuLangue = nullptr;
+    QAction* m_mnuEditionManuelle = nullptr;
+    QAction* m_mnuOuvrir = nullptr;
+    QAction* m_mnuEnregistrer = nullptr;
+    QAction* m_mnuEnregistrerSous = nullptr;
+    QAction* m_mnuQuitter = nullptr;
+    QList<QAction*> m_mnuLangueChoix;
+
+    // State of the open file and of the configuration.
+    ConfigurationFile m_configuration;
+    QString m_currentLanguage;
+    bool m_configModified = false;
+    OptionValue m_configSection;
+    OptionValue m_languageSection;
+    OptionValue m_engTree = OptionValue::nothing();
+    bool m_engModified = false;
+    QString m_engFilePath;
+    QString m_valueSuffix;
+    OptionValue m_currentParameter;
+    int m_shownIndex = -1;
+    dlgDialog* m_fileDialog = nullptr;
+    bool m_commitEnabled = false;
+    bool m_unloaded = false;
+
+    QuestionHandler m_askYesNo;
+    EditorRunner m_runEditor;
+};
+
+} // namespace korvane

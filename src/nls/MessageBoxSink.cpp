@@ -1,0 +1,31 @@
+#include "nls/MessageBoxSink.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace korvane {
+
+void MessageBoxSink::show(int level, const QString& title, const QString& text)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (level) {
+    case 0:
+        icon = QMessageBox::Information;
+        break;
+    case 1:
+        icon = QMessageBox::Warning;
+        break;
+    case 2:
+    case 3:
+        icon = QMessageBox::Critical;
+        break;
+    default:
+        return;
+    }
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(icon, title, shown, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+} // namespace korvane

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "nls/ConsoleSink.h"
+
+namespace korvane {
+
+// Shows the program's notices as modal message boxes with the level's icon.
+class MessageBoxSink : public ConsoleSink
+{
+public:
+    void show(int level, const QString& title, const QString& text) override;
+};
+
+} // namespace korvane
