@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev)
 if [ "${1:-build}" = test ]; then
-    packages+=(xvfb xauth)
+    packages+=(xvfb xauth python3-aiosmtpd)
 fi
 
 missing=()

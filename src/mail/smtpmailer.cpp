@@ -115,7 +115,12 @@ void readReplies()
     if (received <= 0)
         return;
     const QByteArray data(buffer, received);
-    traceBuilt([&] { return QString::fromUtf8(data); });
+    traceBuilt([&] {
+        QString text = QString::fromUtf8(data);
+        while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        return text;
+    });
     s.replyBuffer += data;
     for (qsizetype end; (end = s.replyBuffer.indexOf('\n')) >= 0;) {
         QByteArray line = s.replyBuffer.left(end);
