@@ -13,8 +13,10 @@
 #include <limits>
 #include <memory>
 
-// The POSIX calls of the mail transport are all in this file. A Windows build would put
-// Windows Sockets' own calls here (they share names and shapes) and keep everything else.
+// The POSIX calls of the mail transport are all in this file. QTcpSocket is not enough here:
+// it folds a connection reset into an ordinary close and tells unreachable hosts only as text,
+// while the notifications must carry the exact codes. A Windows build would put Windows
+// Sockets' own calls here (they share names and shapes) and keep everything else.
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>

@@ -84,7 +84,7 @@ void ScriptedSmtpServer::answer(const QByteArray& key)
 {
     const Reply reply =
         m_replies.value(key, Reply{{"500 5.5.2 Error: command not recognized\r\n"}});
-    QPointer<QTcpSocket> socket = m_socket;
+    QPointer<QAbstractSocket> socket = m_socket;
     int delay = 0;
     for (qsizetype i = 0; i < reply.chunks.size(); ++i) {
         if (i > 0)

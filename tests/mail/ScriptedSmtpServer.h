@@ -51,7 +51,7 @@ private:
     void answer(const QByteArray& key);
 
     QTcpServer m_server;
-    QPointer<QTcpSocket> m_socket;
+    QPointer<QAbstractSocket> m_socket; // not QTcpSocket: also read while it is being destroyed
     QHash<QByteArray, Reply> m_replies;
     QByteArray m_buffer;
     QList<QByteArray> m_lines;
