@@ -32,6 +32,8 @@ private:
     int set(const QStringList& args);
     int write(const QStringList& args);
     int check(const QStringList& args);
+    int params(const QStringList& args);
+    int messages(const QStringList& args);
 
     int usageError(const QString& message);
 
