@@ -12,6 +12,7 @@
 #include "util/Error.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace korvane {
 
@@ -35,19 +36,6 @@ bool takeOption(QStringList& args, const QString& name, QString* value)
     args.remove(at, 2);
     return true;
 }
-
-// Puts the previous Console sink back when a command ends.
-class SinkGuard
-{
-public:
-    explicit SinkGuard(ConsoleSink* sink) : m_previous(Console::instance().setSink(sink)) {}
-    ~SinkGuard() { Console::instance().setSink(m_previous); }
-    SinkGuard(const SinkGuard&) = delete;
-    SinkGuard& operator=(const SinkGuard&) = delete;
-
-private:
-    ConsoleSink* m_previous;
-};
 
 // A value as one line: the display text with its line breaks and indentation folded into
 // single blanks.
@@ -117,8 +105,10 @@ int CommandLineTool::run(const QStringList& arguments)
     if (args.isEmpty())
         return usageError(QString());
     const QString command = args.takeFirst();
+    // Notices of the catalogue go to stderr while the command runs.
     StreamConsoleSink notices(m_err, QStringLiteral("korvane-cli: "));
-    SinkGuard guard(&notices);
+    ConsoleSink* const previous = Console::instance().setSink(&notices);
+    const auto restore = qScopeGuard([previous] { Console::instance().setSink(previous); });
     try {
         if (command == QStringLiteral("dump"))
             return dump(args);
@@ -233,6 +223,16 @@ int CommandLineTool::check(const QStringList& args)
     return result;
 }
 
+ConfigurationFile CommandLineTool::loadConfiguration(const QString& path)
+{
+    ConfigurationFile configuration;
+    configuration.load(path);
+    // The program runs without a configuration, but a mistyped path should not pass unseen.
+    if (!configuration.existed())
+        m_err << "korvane-cli: " << path << " not found; the configuration is empty\n";
+    return configuration;
+}
+
 int CommandLineTool::params(const QStringList& arguments)
 {
     QStringList args = arguments;
@@ -241,8 +241,7 @@ int CommandLineTool::params(const QStringList& arguments)
         return usageError(QStringLiteral("--config takes a path"));
     if (args.size() != 1)
         return usageError(QStringLiteral("params takes one file"));
-    ConfigurationFile configuration;
-    configuration.load(configPath);
+    const ConfigurationFile configuration = loadConfiguration(configPath);
     const OptionValue config = configuration.configSection();
     SortedParameterList list;
     Traitement::FillParameterList(config, list);
@@ -282,8 +281,7 @@ int CommandLineTool::messages(const QStringList& arguments)
         return usageError(QStringLiteral("--language takes a name"));
     if (!args.isEmpty())
         return usageError(QStringLiteral("messages takes no file"));
-    ConfigurationFile configuration;
-    configuration.load(configPath);
+    const ConfigurationFile configuration = loadConfiguration(configPath);
     const OptionValue languages = configuration.languageSection();
     NLS_Support& catalogue = NLS_Support::instance();
     QString builtInLanguage;

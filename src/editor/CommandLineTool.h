@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ConfigurationFile.h"
+
 #include <QStringList>
 #include <QTextStream>
 
@@ -36,6 +38,7 @@ private:
     int messages(const QStringList& args);
 
     int usageError(const QString& message);
+    ConfigurationFile loadConfiguration(const QString& path);
 
     QTextStream& m_out;
     QTextStream& m_err;
