@@ -1,10 +1,18 @@
 #include "editor/CommandLineTool.h"
 
+#include "editor/ConfigurationFile.h"
+#include "editor/SortedParameterList.h"
+#include "editor/Traitement.h"
 #include "editor/TreeFileWriter.h"
+#include "nls/Console.h"
+#include "nls/NLS_Support.h"
+#include "nls/StreamConsoleSink.h"
 #include "text/TokenUtils.h"
+#include "text/cOptions.h"
 #include "util/Error.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace korvane {
 
@@ -14,6 +22,40 @@ QString firstLine(const QString& text)
 {
     const qsizetype end = text.indexOf(u'\r');
     return end < 0 ? text : text.left(end);
+}
+
+// Takes "--name VALUE" out of args; false when the option has no value.
+bool takeOption(QStringList& args, const QString& name, QString* value)
+{
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    *value = args[at + 1];
+    args.remove(at, 2);
+    return true;
+}
+
+// A value as one line: the display text with its line breaks and indentation folded into
+// single blanks.
+QString oneLine(const QString& display)
+{
+    if (!display.contains(u'\r') && !display.contains(u'\n') && !display.contains(QChar(0)))
+        return display;
+    QString out;
+    bool blank = false;
+    for (const QChar c : display) {
+        if (c == u'\r' || c == u'\n' || c == u'\t' || c == QChar(0)) {
+            blank = !out.isEmpty();
+            continue;
+        }
+        if (blank && c != u' ')
+            out += u' ';
+        blank = false;
+        out += c;
+    }
+    return out.trimmed();
 }
 
 } // namespace
@@ -29,9 +71,17 @@ QString CommandLineTool::usage()
         "  set FILE KEY VALUE     store VALUE at KEY and save FILE (backup FILE.bak)\n"
         "  write FILE OUT         write FILE's tree to OUT in the .eng layout\n"
         "  check FILE...          read each file and report errors\n"
+        "  params FILE [--config PATH]\n"
+        "                         every parameter of the configuration with its value in\n"
+        "                         FILE (\"\u2014\" when absent), in the editor's list order\n"
+        "  messages [--config PATH] [--language NAME]\n"
+        "                         every message key with its stored text in that language\n"
+        "                         (default: the configuration's start language)\n"
         "Options:\n"
         "  --no-header            files have no header line and are written as 8-bit text\n"
-        "                         (as Configuration.txt)\n");
+        "                         (as Configuration.txt)\n"
+        "  --config PATH          (params, messages) the configuration file; default:\n"
+        "                         Configuration.txt next to korvane-cli\n");
 }
 
 int CommandLineTool::usageError(const QString& message)
@@ -55,6 +105,10 @@ int CommandLineTool::run(const QStringList& arguments)
     if (args.isEmpty())
         return usageError(QString());
     const QString command = args.takeFirst();
+    // Notices of the catalogue go to stderr while the command runs.
+    StreamConsoleSink notices(m_err, QStringLiteral("korvane-cli: "));
+    ConsoleSink* const previous = Console::instance().setSink(&notices);
+    const auto restore = qScopeGuard([previous] { Console::instance().setSink(previous); });
     try {
         if (command == QStringLiteral("dump"))
             return dump(args);
@@ -66,6 +120,10 @@ int CommandLineTool::run(const QStringList& arguments)
             return write(args);
         if (command == QStringLiteral("check"))
             return check(args);
+        if (command == QStringLiteral("params"))
+            return params(args);
+        if (command == QStringLiteral("messages"))
+            return messages(args);
         if (command == QStringLiteral("--help") || command == QStringLiteral("help")) {
             m_out << usage();
             return Success;
@@ -163,6 +221,82 @@ int CommandLineTool::check(const QStringList& args)
         }
     }
     return result;
+}
+
+ConfigurationFile CommandLineTool::loadConfiguration(const QString& path)
+{
+    ConfigurationFile configuration;
+    configuration.load(path);
+    // The program runs without a configuration, but a mistyped path should not pass unseen.
+    if (!configuration.existed())
+        m_err << "korvane-cli: " << path << " not found; the configuration is empty\n";
+    return configuration;
+}
+
+int CommandLineTool::params(const QStringList& arguments)
+{
+    QStringList args = arguments;
+    QString configPath = ConfigurationFile::defaultPath();
+    if (!takeOption(args, QStringLiteral("--config"), &configPath))
+        return usageError(QStringLiteral("--config takes a path"));
+    if (args.size() != 1)
+        return usageError(QStringLiteral("params takes one file"));
+    const ConfigurationFile configuration = loadConfiguration(configPath);
+    const OptionValue config = configuration.configSection();
+    SortedParameterList list;
+    Traitement::FillParameterList(config, list);
+    const OptionValue tree = TokenUtils::ReadFile(args[0], m_header);
+
+    int result = Success;
+    for (const SortedParameterList::Item& item : list.items()) {
+        try {
+            const OptionValue definition = Traitement::definitionAt(config, item.position);
+            const QString key = TokenUtils::GetText(
+                TokenUtils::GetValue(definition, QStringLiteral("Key")), 0, false);
+            const OptionValue value = key.isEmpty()
+                                          ? OptionValue::null()
+                                          : TokenUtils::GetValue(tree, key, OptionValue::null());
+            m_out << item.name << '\t'
+                  << (value.isNull() ? QStringLiteral("\u2014")
+                                     : oneLine(TokenUtils::displayText(value)))
+                  << '\n';
+        } catch (const Error& e) {
+            m_err << "korvane-cli: parameter " << item.name << ": error " << e.number() << ": "
+                  << firstLine(e.description()) << "\n";
+            result = FileError;
+        }
+    }
+    return result;
+}
+
+int CommandLineTool::messages(const QStringList& arguments)
+{
+    QStringList args = arguments;
+    QString configPath = ConfigurationFile::defaultPath();
+    QString language;
+    if (!takeOption(args, QStringLiteral("--config"), &configPath))
+        return usageError(QStringLiteral("--config takes a path"));
+    const bool chosen = args.contains(QStringLiteral("--language"));
+    if (!takeOption(args, QStringLiteral("--language"), &language))
+        return usageError(QStringLiteral("--language takes a name"));
+    if (!args.isEmpty())
+        return usageError(QStringLiteral("messages takes no file"));
+    const ConfigurationFile configuration = loadConfiguration(configPath);
+    const OptionValue languages = configuration.languageSection();
+    NLS_Support& catalogue = NLS_Support::instance();
+    QString builtInLanguage;
+    catalogue.Init(builtInLanguage, languages);
+    if (chosen)
+        catalogue.SetCurrentLanguage(language, languages);
+
+    const cOptions& keys = *catalogue.builtInTable().list();
+    for (int i = 1; i <= keys.Count(); ++i) {
+        QString text = catalogue.storedText(keys.Name(i));
+        if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"')
+            text = text.mid(1, text.size() - 2);
+        m_out << keys.Name(i) << '\t' << text << '\n';
+    }
+    return Success;
 }
 
 } // namespace korvane

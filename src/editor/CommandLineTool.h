@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ConfigurationFile.h"
+
 #include <QStringList>
 #include <QTextStream>
 
@@ -32,8 +34,11 @@ private:
     int set(const QStringList& args);
     int write(const QStringList& args);
     int check(const QStringList& args);
+    int params(const QStringList& args);
+    int messages(const QStringList& args);
 
     int usageError(const QString& message);
+    ConfigurationFile loadConfiguration(const QString& path);
 
     QTextStream& m_out;
     QTextStream& m_err;

@@ -1,0 +1,7 @@
+#include "editor/ParameterList.h"
+
+namespace korvane {
+
+ParameterList::~ParameterList() = default;
+
+} // namespace korvane

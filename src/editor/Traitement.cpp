@@ -1,0 +1,62 @@
+#include "editor/Traitement.h"
+
+#include "editor/ParameterList.h"
+#include "text/TokenUtils.h"
+#include "text/cOptions.h"
+
+namespace korvane {
+
+namespace {
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+bool Traitement::isParameterEntry(const QString& name)
+{
+    const QString param = QStringLiteral("param");
+    const QString n = trimBlanks(name);
+    if (n.compare(param, Qt::CaseInsensitive) == 0)
+        return true;
+    // Names are compared as key paths compare them, where a quoted name matches the
+    // same name unquoted.
+    if (n.size() >= 2 && n.front() == u'"' && n.back() == u'"')
+        return trimBlanks(n.mid(1, n.size() - 2)).compare(param, Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+OptionValue Traitement::FillParameterList(const OptionValue& config, ParameterList& list)
+{
+    if (!config.isList())
+        return config;
+    const cOptions& entries = *config.list();
+    for (int i = 1; i <= entries.Count(); ++i) {
+        if (!isParameterEntry(entries.Name(i)))
+            continue;
+        QString name = TokenUtils::GetText(
+            TokenUtils::GetValue(entries.Value(i), QStringLiteral("Name")), 0, false);
+        // A quoted name loses one character at each end, whatever the last one is.
+        if (name.startsWith(u'"'))
+            name = name.size() >= 2 ? name.mid(1, name.size() - 2) : QString();
+        list.addParameter(name, i);
+    }
+    return config;
+}
+
+OptionValue Traitement::definitionAt(const OptionValue& config, int position)
+{
+    if (!config.isList() || position < 1 || position > config.list()->Count())
+        return OptionValue::null();
+    return config.list()->Value(position);
+}
+
+} // namespace korvane

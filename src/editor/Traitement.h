@@ -1,0 +1,30 @@
+#pragma once
+
+#include "text/OptionValue.h"
+
+#include <QString>
+
+namespace korvane {
+
+class ParameterList;
+
+// The parameters that Configuration.txt defines in its Config section.
+class Traitement
+{
+public:
+    Traitement() = delete;
+
+    // Adds one item to `list` for every param entry of `config` (the Config section) and
+    // returns `config` unchanged. A param entry without Name raises KeyNotFound (3).
+    static OptionValue FillParameterList(const OptionValue& config, ParameterList& list);
+
+    // True for the names that define a parameter: "param" in any letter case, with blanks
+    // or one pair of double quotes around it.
+    static bool isParameterEntry(const QString& name);
+
+    // The definition at a list item's position: the value of that entry of `config`;
+    // null when there is no such entry.
+    static OptionValue definitionAt(const OptionValue& config, int position);
+};
+
+} // namespace korvane

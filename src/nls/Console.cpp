@@ -1,0 +1,47 @@
+#include "nls/Console.h"
+
+#include "nls/NLS_Specifique.h"
+#include "nls/StreamConsoleSink.h"
+
+#include <QTextStream>
+#include <cstdio>
+
+namespace korvane {
+
+namespace {
+
+ConsoleSink& stderrSink()
+{
+    static QTextStream stream(stderr);
+    static StreamConsoleSink sink(stream);
+    return sink;
+}
+
+} // namespace
+
+Console& Console::instance()
+{
+    static Console console;
+    return console;
+}
+
+void Console::WriteLine(int iLevel, const QString& iText)
+{
+    if (iLevel < Information || iLevel > DesignError)
+        return;
+    sink()->show(iLevel, NLS_Specifique::ApplicationTitle(), iText);
+}
+
+ConsoleSink* Console::setSink(ConsoleSink* sink)
+{
+    ConsoleSink* previous = m_sink;
+    m_sink = sink;
+    return previous;
+}
+
+ConsoleSink* Console::sink() const
+{
+    return m_sink ? m_sink : &stderrSink();
+}
+
+} // namespace korvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace korvane {
+
+class ConsoleSink;
+
+// The program's notices. How they are shown is the business of the sink that the front
+// end installs; without one they go to stderr.
+class Console
+{
+public:
+    enum Level
+    {
+        Information = 0,
+        Warning = 1,
+        Critical = 2,
+        DesignError = 3
+    };
+
+    static Console& instance();
+
+    // Shows iText with the application title; levels other than 0 to 3 show nothing.
+    void WriteLine(int iLevel, const QString& iText);
+
+    // Installs a sink (not owned; nullptr restores the stderr default) and returns the
+    // one it replaces, so that a caller can put it back.
+    ConsoleSink* setSink(ConsoleSink* sink);
+    ConsoleSink* sink() const;
+
+private:
+    Console() = default;
+
+    ConsoleSink* m_sink = nullptr;
+};
+
+} // namespace korvane

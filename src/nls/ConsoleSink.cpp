@@ -1,0 +1,7 @@
+#include "nls/ConsoleSink.h"
+
+namespace korvane {
+
+ConsoleSink::~ConsoleSink() = default;
+
+} // namespace korvane

@@ -1,0 +1,187 @@
+#include "nls/NLS_Support.h"
+
+#include "nls/Console.h"
+#include "text/TokenUtils.h"
+#include "text/cOptions.h"
+#include "util/System.h"
+
+#include <QByteArray>
+#include <climits>
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+bool isQuoted(const QString& text)
+{
+    return text.size() >= 2 && text.front() == u'"' && text.back() == u'"';
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The number at the start of a text, read as the program's numeric prefix: blanks, tabs
+// and line feeds are ignored, then a sign, digits with one decimal point and an exponent
+// (E or D); no digits give 0.
+double numericPrefix(QStringView text)
+{
+    QByteArray number;
+    bool digits = false;
+    bool point = false;
+    qsizetype i = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n'))
+            ++i;
+    };
+    skipBlanks();
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        number += char(text[i].unicode());
+        ++i;
+    }
+    for (skipBlanks(); i < text.size(); ++i, skipBlanks()) {
+        const QChar c = text[i];
+        if (isDigit(c)) {
+            number += char(c.unicode());
+            digits = true;
+        } else if (c == u'.' && !point) {
+            number += '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0;
+    if (i < text.size() && QStringLiteral("EeDd").contains(text[i])) {
+        QByteArray exponent("e");
+        qsizetype j = i + 1;
+        auto skip = [&] {
+            while (j < text.size() && (text[j] == u' ' || text[j] == u'\t' || text[j] == u'\n'))
+                ++j;
+        };
+        skip();
+        if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) {
+            exponent += char(text[j].unicode());
+            ++j;
+        }
+        bool expDigits = false;
+        for (skip(); j < text.size() && isDigit(text[j]); ++j, skip()) {
+            exponent += char(text[j].unicode());
+            expDigits = true;
+        }
+        if (expDigits)
+            number += exponent;
+    }
+    return number.toDouble();
+}
+
+// An argument list whose first element is a list stands for that list.
+QVariantList settled(QVariantList arguments)
+{
+    while (!arguments.isEmpty() && arguments.front().typeId() == QMetaType::QVariantList)
+        arguments = arguments.front().toList();
+    return arguments;
+}
+
+// The shown form of a filled text: without its enclosing quotes, with real line breaks
+// and single backslashes.
+QString unescaped(QString text)
+{
+    if (isQuoted(text))
+        text = text.mid(1, text.size() - 2);
+    text = System::Replace(text, QStringLiteral("\\n"), QStringLiteral("\r\n"));
+    return System::Replace(text, QStringLiteral("\\\\"), QStringLiteral("\\"));
+}
+
+} // namespace
+
+NLS_Support::NLS_Support()
+    : m_current(OptionValue::newList()), m_builtIn(std::make_shared<cOptions>())
+{
+}
+
+NLS_Support& NLS_Support::instance()
+{
+    static NLS_Support catalogue;
+    return catalogue;
+}
+
+void NLS_Support::SendMsg(int iLevel, const QString& iText, const QVariantList& iOthers)
+{
+    Console::instance().WriteLine(iLevel, GetMsg(iText, iOthers));
+}
+
+int NLS_Support::argumentCount(const QString& text)
+{
+    double highest = -1;
+    for (qsizetype p = text.indexOf(u'{'); p >= 0; p = text.indexOf(u'{', p + 1)) {
+        const double n = std::nearbyint(numericPrefix(QStringView(text).mid(p + 1)));
+        if (n > highest)
+            highest = n;
+    }
+    // A placeholder beyond any list of arguments only needs to be told apart from them.
+    return highest >= INT_MAX - 1 ? INT_MAX : static_cast<int>(highest) + 1;
+}
+
+QString NLS_Support::storedText(const QString& iText) const
+{
+    const OptionValue builtIn(m_builtIn);
+    if (iText.startsWith(u'*'))
+        return TokenUtils::GetText(TokenUtils::GetValue(builtIn, iText.mid(1)), 0, false);
+    const OptionValue own = TokenUtils::GetValue(m_current, iText, OptionValue::null());
+    if (!own.isNull())
+        return TokenUtils::GetText(own, 0, false);
+    return TokenUtils::GetText(TokenUtils::GetValue(builtIn, iText), 0, false);
+}
+
+QString NLS_Support::GetMsg(const QString& iText, const QVariantList& iOthers)
+{
+    const QString stored = storedText(iText);
+    const QVariantList arguments = settled(iOthers);
+    const int expected = argumentCount(stored);
+    QString text = stored;
+    if (arguments.size() == expected) {
+        for (int i = 0; i < expected; ++i)
+            text = System::Replace(text, u'{' + QString::number(i) + u'}', arguments[i].toString());
+    } else {
+        // The report always comes from the built-in text, whose four placeholders match
+        // the four arguments: a faulty translation of it cannot report itself forever.
+        SendMsg(Console::Critical, QStringLiteral("*ConceptionBadParamCount"),
+                {iText, expected, int(arguments.size()), stored});
+        text = GetMsg(u'*' + iText, arguments);
+    }
+    return unescaped(text);
+}
+
+QString NLS_Support::Init(QString& oDefaultLanguageText, const OptionValue& iLanguage)
+{
+    const OptionValue language =
+        (iLanguage.isList() || iLanguage.isText()) ? iLanguage : OptionValue::newList();
+    m_specifique.GetDefaultValues(oDefaultLanguageText, m_builtIn);
+    QString name = TokenUtils::GetText(
+        TokenUtils::GetValue(language, QStringLiteral("Default"), OptionValue(QString())), 0,
+        false);
+    if (isQuoted(name))
+        name = name.mid(1, name.size() - 2);
+    SetCurrentLanguage(name, language);
+    return name;
+}
+
+void NLS_Support::SetCurrentLanguage(const QString& iCodeLanguage, const OptionValue& iLanguage)
+{
+    // Without a name the key path would stop at the table of all languages.
+    if (iCodeLanguage.isEmpty()) {
+        m_current = OptionValue::newList();
+        return;
+    }
+    const OptionValue table =
+        TokenUtils::GetValue(iLanguage, GetMsg(QStringLiteral("*AppName")) + u' ' + iCodeLanguage,
+                             OptionValue::newList());
+    // Only a table holds texts; anything else leaves the built-in ones.
+    m_current = table.isList() ? table : OptionValue::newList();
+}
+
+} // namespace korvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "nls/ConsoleSink.h"
+
+#include <QTextStream>
+
+namespace korvane {
+
+// Writes each notice as one or more lines of text, e.g. "korvane-cli: warning: ...".
+class StreamConsoleSink : public ConsoleSink
+{
+public:
+    explicit StreamConsoleSink(QTextStream& stream, const QString& prefix = QString());
+
+    void show(int level, const QString& title, const QString& text) override;
+
+    static QString levelName(int level);
+
+private:
+    QTextStream& m_stream;
+    QString m_prefix;
+};
+
+} // namespace korvane
