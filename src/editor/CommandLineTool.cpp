@@ -4,6 +4,7 @@
 #include "editor/SortedParameterList.h"
 #include "editor/Traitement.h"
 #include "editor/TreeFileWriter.h"
+#include "mail/SendMailCommand.h"
 #include "nls/Console.h"
 #include "nls/NLS_Support.h"
 #include "nls/StreamConsoleSink.h"
@@ -77,6 +78,11 @@ QString CommandLineTool::usage()
         "  messages [--config PATH] [--language NAME]\n"
         "                         every message key with its stored text in that language\n"
         "                         (default: the configuration's start language)\n"
+        "  send-mail --server H --port P --from ADDR --to ADDR [--from-name N]\n"
+        "            [--to-name N] [--subject S] --body-file F [--timeout S] [--trace]\n"
+        "                         send one mail over SMTP (exit 0 sent, 1 refused,\n"
+        "                         4 no answer in time)\n"
+        "  --version              the program's version\n"
         "Options:\n"
         "  --no-header            files have no header line and are written as 8-bit text\n"
         "                         (as Configuration.txt)\n"
@@ -124,6 +130,12 @@ int CommandLineTool::run(const QStringList& arguments)
             return params(args);
         if (command == QStringLiteral("messages"))
             return messages(args);
+        if (command == QStringLiteral("send-mail"))
+            return SendMailCommand::run(args, m_out, m_err);
+        if (command == QStringLiteral("--version")) {
+            m_out << "korvane-cli " << KORVANE_VERSION << "\n";
+            return Success;
+        }
         if (command == QStringLiteral("--help") || command == QStringLiteral("help")) {
             m_out << usage();
             return Success;
