@@ -28,8 +28,9 @@ int main(int argc, char* argv[])
             return 0;
     } catch (const korvane::Error& error) {
         // A configuration that cannot be read ends the program, as at any start-up error.
-        QMessageBox::critical(nullptr, korvane::NLS_Specifique::applicationTitle(),
-                              QStringLiteral("%1: %2").arg(error.number()).arg(error.description()));
+        QMessageBox::critical(
+            nullptr, korvane::NLS_Specifique::ApplicationTitle(),
+            QStringLiteral("%1: %2").arg(error.number()).arg(error.description()));
         return 1;
     }
     window.move(window.screen()->availableGeometry().center() - window.rect().center());

@@ -1,5 +1,7 @@
 #include "editor/ParameterListBox.h"
 
+#include "editor/SortedParameterList.h"
+
 namespace korvane {
 
 ParameterListBox::ParameterListBox(QWidget* parent) : QListWidget(parent)
@@ -11,7 +13,7 @@ void ParameterListBox::addParameter(const QString& name, int position)
 {
     // After every item that does not sort after it, so equal names keep their order.
     int row = count();
-    while (row > 0 && item(row - 1)->text().compare(name, Qt::CaseInsensitive) > 0)
+    while (row > 0 && SortedParameterList::lessThan(name, item(row - 1)->text()))
         --row;
     auto* entry = new QListWidgetItem(name);
     entry->setData(Qt::UserRole, position);

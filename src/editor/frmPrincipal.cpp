@@ -112,7 +112,7 @@ frmPrincipal::frmPrincipal(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmPrincipal"));
     m_askYesNo = [this](const QString& text) {
-        return QMessageBox::question(this, NLS_Specifique::applicationTitle(), text,
+        return QMessageBox::question(this, NLS_Specifique::ApplicationTitle(), text,
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     m_runEditor = &frmPrincipal::runEditorAndWait;
@@ -271,7 +271,7 @@ bool frmPrincipal::startUp(const QString& configurationPath, const QString& comm
     Traitement::FillParameterList(m_configSection, *m_lstParametres);
     buildLanguageMenu(builtInName);
     Load();
-    setWindowTitle(NLS_Specifique::applicationTitle());
+    setWindowTitle(NLS_Specifique::ApplicationTitle());
     m_shownIndex = -1;
 
     const QString appName = GetMsg(QStringLiteral("*AppName"));
@@ -372,7 +372,8 @@ void frmPrincipal::Load()
             continue;
         else
             throw Error(1, QStringLiteral("frmPrincipal.Load"),
-                        QStringLiteral("Type ") + QString::fromLatin1(control->metaObject()->className()));
+                        QStringLiteral("Type ") +
+                            QString::fromLatin1(control->metaObject()->className()));
     }
     QList<QAction*> items = m_mnuHiddenPopup->actions();
     items << m_mnuLangue->actions();
@@ -451,15 +452,14 @@ bool frmPrincipal::showParameter()
     if (row < 0)
         return false;
     const QString name = m_lstParametres->item(row)->text();
-    m_currentParameter =
-        Traitement::definitionAt(m_configSection, m_lstParametres->itemData(row));
+    m_currentParameter = Traitement::definitionAt(m_configSection, m_lstParametres->itemData(row));
 
-    QString description =
-        textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("Description"),
-                                    OptionValue(QString())));
+    QString description = textOf(TokenUtils::GetValue(
+        m_currentParameter, QStringLiteral("Description"), OptionValue(QString())));
     if (description.startsWith(u'"'))
         description = description.mid(1, description.size() - 2);
-    m_txtDescription->setPlainText(QString(description).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
+    m_txtDescription->setPlainText(
+        QString(description).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
     m_txtDescription->setVisible(!description.isEmpty());
 
     const OptionValue values =
@@ -487,8 +487,9 @@ bool frmPrincipal::showParameter()
 
     bool isFile = false;
     if (!hasChoices)
-        isFile = textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("Type")))
-                     .toLower() == QStringLiteral("file");
+        isFile =
+            textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("Type"))).toLower() ==
+            QStringLiteral("file");
     arrangeEditors(hasValues, hasUnits, isFile);
     m_cmdValeur->setVisible(isFile);
 
@@ -514,8 +515,8 @@ bool frmPrincipal::showParameter()
         }
     }
     if (!found && hasChoices) {
-        const OptionValue def = TokenUtils::GetValue(m_currentParameter,
-                                                     QStringLiteral("Default"), OptionValue::null());
+        const OptionValue def = TokenUtils::GetValue(m_currentParameter, QStringLiteral("Default"),
+                                                     OptionValue::null());
         if (!def.isNull()) {
             text = textOf(def);
             found = true;
@@ -714,9 +715,8 @@ void frmPrincipal::cmdValeur_Click()
         dialog->setFlags(2623492);
         dialog->setInitDir(System::GetPathName(m_engFilePath));
         dialog->setFileName(QString());
-        dialog->setFilter(name + QStringLiteral(" (") + ext + QStringLiteral(")|") + ext +
-                          u'|' + GetMsg(QStringLiteral("DialogAllFiles")) +
-                          QStringLiteral("|*.*"));
+        dialog->setFilter(name + QStringLiteral(" (") + ext + QStringLiteral(")|") + ext + u'|' +
+                          GetMsg(QStringLiteral("DialogAllFiles")) + QStringLiteral("|*.*"));
         dialog->setFilterIndex(0);
         dialog->setCancelError(true);
         try {
@@ -806,7 +806,8 @@ bool frmPrincipal::save()
         ok = false; // the backup could not be made, so nothing was written
     }
     m_engModified = !ok;
-    SendMsg(ok ? 0 : 1, ok ? QStringLiteral("MessageSaveDone") : QStringLiteral("MessageSaveError"));
+    SendMsg(ok ? 0 : 1,
+            ok ? QStringLiteral("MessageSaveDone") : QStringLiteral("MessageSaveError"));
     return ok;
 }
 
@@ -845,7 +846,8 @@ void frmPrincipal::mnuEnregistrerSous_Click()
         m_engFilePath = dialog->FileName();
         const QString name = System::GetFileNameWithoutExtension(m_engFilePath);
         for (const char* key : {"Wagon #1", "Engine #1", "Engine Wagon"})
-            TokenUtils::SetValue(m_engTree, QString::fromLatin1(key), OptionValue(name), false, true);
+            TokenUtils::SetValue(m_engTree, QString::fromLatin1(key), OptionValue(name), false,
+                                 true);
         bool ok = false;
         try {
             ok = TreeFileWriter::WriteTreeFile(m_engFilePath, m_engTree, true, true);
@@ -908,10 +910,14 @@ QString frmPrincipal::defaultEditorCommand()
 {
     // Editors that can be asked to stay in the foreground until their window closes.
     static const char* const candidates[][2] = {
-        {"gedit", "gedit --wait"},       {"gnome-text-editor", "gnome-text-editor --standalone"},
-        {"kate", "kate --block"},        {"xed", "xed --wait"},
-        {"pluma", "pluma"},              {"mousepad", "mousepad --disable-server"},
-        {"featherpad", "featherpad --standalone"}, {"gvim", "gvim --nofork"},
+        {"gedit", "gedit --wait"},
+        {"gnome-text-editor", "gnome-text-editor --standalone"},
+        {"kate", "kate --block"},
+        {"xed", "xed --wait"},
+        {"pluma", "pluma"},
+        {"mousepad", "mousepad --disable-server"},
+        {"featherpad", "featherpad --standalone"},
+        {"gvim", "gvim --nofork"},
         {"code", "code --wait"}};
     for (const auto& candidate : candidates) {
         if (!QStandardPaths::findExecutable(QString::fromLatin1(candidate[0])).isEmpty())
@@ -977,9 +983,9 @@ void frmPrincipal::mnuLangueChoix_Click(int Index)
         m_mnuLangueChoix[Index]->setChecked(true);
         m_currentLanguage = m_mnuLangueChoix[Index]->text();
         Load();
-        const bool changed = TokenUtils::SetValue(m_configuration.tree(),
-                                                  QStringLiteral("Language Default"),
-                                                  OptionValue(m_currentLanguage), true, false);
+        const bool changed =
+            TokenUtils::SetValue(m_configuration.tree(), QStringLiteral("Language Default"),
+                                 OptionValue(m_currentLanguage), true, false);
         if (!m_configModified)
             m_configModified = changed;
     } catch (const Error& error) {
@@ -1003,11 +1009,11 @@ void frmPrincipal::lblLienWeb_Click()
 void frmPrincipal::lblLienEMail_Click()
 {
     const QString subject =
-        NLS_Specifique::applicationTitle() + u'.' + QString::number(KORVANE_VERSION_REVISION);
-    ShellExecuteModule::OpenWithShell(
-        QStringLiteral("mailto:") + m_lblLienEMail->text() + QStringLiteral("?subject=") +
-            QString::fromLatin1(QUrl::toPercentEncoding(subject)),
-        3);
+        NLS_Specifique::ApplicationTitle() + u'.' + QString::number(KORVANE_VERSION_REVISION);
+    ShellExecuteModule::OpenWithShell(QStringLiteral("mailto:") + m_lblLienEMail->text() +
+                                          QStringLiteral("?subject=") +
+                                          QString::fromLatin1(QUrl::toPercentEncoding(subject)),
+                                      3);
 }
 
 bool frmPrincipal::eventFilter(QObject* watched, QEvent* event)

@@ -78,6 +78,9 @@ const BuiltInText kTexts[] = {
         {u"QuestCommentQuery", u"Commentaires :{0}\\n"},
         {u"QuestCommentDefault", u"{0}\\n\\n\\n\\n\\n\\n"},
         {u"QuestComment", u""},
+        // Added by Korvane: an error that stopped a command, and an editor that would not start.
+        {u"MessageErrorNumber", u"Erreur {0} :\\n{1}"},
+        {u"MessageEditorNotStarted", u"Impossible de lancer l'éditeur {0} !"},
 };
 // clang-format on
 

@@ -132,9 +132,9 @@ void TestCliNls::messages()
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.endsWith(u'\n'));
     const QStringList out = r.out.chopped(1).split(u'\n');
-    QCOMPARE(out.size(), 63);
+    QCOMPARE(out.size(), 65);
     QVERIFY(out.first().startsWith(QStringLiteral("AppName\t")));
-    QVERIFY(out.last().startsWith(QStringLiteral("QuestComment\t")));
+    QVERIFY(out.last().startsWith(QStringLiteral("MessageEditorNotStarted\t")));
     for (const QString& line : lines)
         QVERIFY2(out.contains(line), qPrintable(line));
 }
@@ -194,7 +194,7 @@ void TestCliNls::shippedConfigurationNextToExecutable()
     const Result messages = runExecutable({QStringLiteral("messages")});
     QCOMPARE(messages.code, 0);
     const QStringList texts = messages.out.chopped(1).split(u'\n');
-    QCOMPARE(texts.size(), 63);
+    QCOMPARE(texts.size(), 65);
     QVERIFY(texts.contains(QStringLiteral("InterfaceQuit\t&Quit")));
     const Result german = runExecutable(
         {QStringLiteral("messages"), QStringLiteral("--language"), QStringLiteral("Deutsch")});

@@ -112,6 +112,8 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts_data()
     QTest::newRow("QuestCommentQuery") << 61 << 1;
     QTest::newRow("QuestCommentDefault") << 62 << 1;
     QTest::newRow("QuestComment") << 63 << 0;
+    QTest::newRow("MessageErrorNumber") << 64 << 2;
+    QTest::newRow("MessageEditorNotStarted") << 65 << 1;
 }
 
 void TestNlsSpecifique::keysInOrderWithArgumentCounts()
@@ -119,7 +121,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts()
     QFETCH(int, position);
     QFETCH(int, arguments);
     const OptionsPtr values = table();
-    QCOMPARE(values->Count(), 63);
+    QCOMPARE(values->Count(), 65);
     QCOMPARE(values->Name(position), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(NLS_Support::argumentCount(values->Value(position).text()), arguments);
 }
@@ -216,7 +218,7 @@ void TestNlsSpecifique::eachCallMakesANewTable()
     before->Add(QStringLiteral("Stale"), QStringLiteral("x"));
     specifique.GetDefaultValues(language, values);
     QVERIFY(values != before);
-    QCOMPARE(values->Count(), 63);
+    QCOMPARE(values->Count(), 65);
     QCOMPARE(before->Count(), 1);
 }
 
