@@ -130,6 +130,11 @@ void frmPrincipal::buildControls()
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(px(8100), px(4305));
+    // The window was laid out for an 8-point dialog font; the desktop's font family at that
+    // size keeps every caption inside its control.
+    QFont dialogFont = font();
+    dialogFont.setPointSizeF(8);
+    setFont(dialogFont);
 
     auto label = [this](const char* name, const QRect& rect, const char* key) {
         auto* l = new QLabel(QString::fromLatin1(key), this);
