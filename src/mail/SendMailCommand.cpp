@@ -3,10 +3,10 @@
 #include "mail/MessageWindow.h"
 #include "mail/WinsockBas.h"
 #include "mail/smtpmailer.h"
+#include "util/TextCodec.h"
 
 #include <QCommandLineParser>
 #include <QFile>
-#include <QStringDecoder>
 
 #include <cmath>
 
@@ -19,35 +19,6 @@ constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitBodyFile = 3;
 constexpr int ExitTimedOut = 4;
-
-// Windows-1252 characters 0x80 to 0x9F (0 where the code page leaves a hole).
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// A text file as the program reads text everywhere: FF FE opens UTF-16LE, valid UTF-8 (with or
-// without its mark) is UTF-8, anything else was written in Windows-1252.
-QString decodeText(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder utf16(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-        return utf16(bytes.mid(2));
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QByteArray data = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    const QString text = utf8(data);
-    if (!utf8.hasError())
-        return text;
-    QString result;
-    result.reserve(bytes.size());
-    for (char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        const char16_t high = b >= 0x80 && b <= 0x9F ? Cp1252High[b - 0x80] : 0;
-        result += QChar(high != 0 ? high : char16_t(b));
-    }
-    return result;
-}
 
 // Puts a setting back when the command ends, however it ends.
 class Restore
@@ -126,7 +97,7 @@ int SendMailCommand::run(const QStringList& args, QTextStream& out, QTextStream&
             << '\n';
         return ExitBodyFile;
     }
-    const QString body = decodeText(file.readAll());
+    const QString body = TextCodec::decode(file.readAll());
     file.close();
 
     const int connectBefore = smtpmailer::connectDeadline();
