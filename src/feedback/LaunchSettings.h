@@ -8,6 +8,7 @@ namespace korvane {
 // counted ("NbLancements") and whether the answers were sent ("Envoi"). They live in the
 // [General] section of an INI file named after the application in the user's configuration
 // folder ($XDG_CONFIG_HOME/Korvane/Korvane.ini); a missing file reads as 0 starts, not sent.
+// The application's name comes from the message catalogue, which must have been initialised.
 class LaunchSettings
 {
 public:

@@ -11,11 +11,14 @@
 #include "nls/NLS_Support.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
+#include "util/Error.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -82,6 +85,7 @@ private slots:
 
     void controls();
     void textsOfCurrentLanguage();
+    void loadRefusesOtherControls();
     void firstQuestion();
     void questionsAndTheirControls_data();
     void questionsAndTheirControls();
@@ -159,6 +163,11 @@ void TestFrmQuestionnaire::controls()
     QVERIFY(!(window->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(window->windowTitle(), NLS_Specifique::ApplicationTitle());
+    const QPoint centre = window->screen()->availableGeometry().center();
+    // Placed before the window had its frame, so off by at most the frame's thickness.
+    const QPoint offset = window->frameGeometry().center() - centre;
+    QVERIFY2(qAbs(offset.x()) <= 4 && qAbs(offset.y()) <= 4,
+             qPrintable(QStringLiteral("%1 %2").arg(offset.x()).arg(offset.y())));
 
     auto* frame = window->findChild<QGroupBox*>(QStringLiteral("fraQuest"));
     QVERIFY(frame);
@@ -219,6 +228,24 @@ void TestFrmQuestionnaire::textsOfCurrentLanguage()
     window->Load();
     QCOMPARE(driver.button("cmdSuivant")->text(), QStringLiteral("&Suivant"));
     QCOMPARE(driver.button("cmdSuivant")->property("tag").toString(), QStringLiteral("QuestNext"));
+}
+
+void TestFrmQuestionnaire::loadRefusesOtherControls()
+{
+    frmQuestionnaire* window = open();
+    auto* foreign = new QLineEdit(window);
+    foreign->setObjectName(QStringLiteral("txtAutre"));
+    try {
+        window->Load();
+        QFAIL("no error raised");
+    } catch (const Error& error) {
+        QCOMPARE(error.number(), 1);
+        QCOMPARE(error.source(), QStringLiteral("frmQuestionnaire.Load"));
+        QCOMPARE(error.description(), QStringLiteral("Type QLineEdit"));
+    }
+    // Controls named after the question are left to the question's display.
+    foreign->setObjectName(QStringLiteral("txtQuest_9"));
+    window->Load();
 }
 
 void TestFrmQuestionnaire::firstQuestion()
