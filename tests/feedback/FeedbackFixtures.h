@@ -1,0 +1,39 @@
+#pragma once
+
+#include "shell/RegFileStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTcpServer>
+
+namespace korvane {
+
+// The mail account of the tests: the fixture's account with its port put in, written where
+// the registry is read from. Returns false when the file could not be written.
+inline bool installMailAccount(quint16 port)
+{
+    QFile fixture(QStringLiteral(KORVANE_TEST_DATA "/feedback/account.reg"));
+    if (!fixture.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text = fixture.readAll();
+    text.replace("@PORT@", QByteArray::number(port, 16).rightJustified(8, '0'));
+    const QString path = RegFileStore::defaultPath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// A port on 127.0.0.1 where nobody listens: one a server had a moment ago.
+inline quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace korvane
