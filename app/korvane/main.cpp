@@ -6,6 +6,7 @@
 #include "util/Error.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -13,7 +14,11 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("korvane")));
+    // The installed icon theme first; the copies built into the program otherwise.
+    QIcon builtInIcon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        builtInIcon.addFile(QStringLiteral(":/icons/%1x%1/apps/korvane.png").arg(size));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("korvane"), builtInIcon));
 
     korvane::MessageBoxSink sink;
     korvane::Console::instance().setSink(&sink);

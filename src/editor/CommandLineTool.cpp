@@ -87,7 +87,8 @@ QString CommandLineTool::usage()
         "  --no-header            files have no header line and are written as 8-bit text\n"
         "                         (as Configuration.txt)\n"
         "  --config PATH          (params, messages) the configuration file; default:\n"
-        "                         Configuration.txt next to korvane-cli\n");
+        "                         the first Configuration.txt next to korvane-cli, in\n"
+        "                         $XDG_CONFIG_HOME/Korvane/ or in <prefix>/share/korvane/\n");
 }
 
 int CommandLineTool::usageError(const QString& message)

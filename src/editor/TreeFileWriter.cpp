@@ -18,26 +18,31 @@ QString nativePath(const QString& path)
     return p;
 }
 
-Error backupError(const QString& path, const QString& why)
+Error backupError(const QString& backupPath, const QString& why)
 {
     return Error(75, QStringLiteral("frmPrincipal.WriteTreeFile"),
-                 QStringLiteral("Path/File access error: %1.bak (%2)").arg(path, why));
+                 QStringLiteral("Path/File access error: %1 (%2)").arg(backupPath, why));
 }
 
 } // namespace
 
 void TreeFileWriter::makeBackup(const QString& path)
 {
+    makeBackup(path, path + QStringLiteral(".bak"));
+}
+
+void TreeFileWriter::makeBackup(const QString& path, const QString& backupPath)
+{
     QFile source(nativePath(path));
     if (!source.open(QIODevice::ReadOnly))
-        throw backupError(path, source.errorString());
+        throw backupError(backupPath, source.errorString());
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
-        throw backupError(path, source.errorString());
-    QSaveFile backup(nativePath(path) + QStringLiteral(".bak"));
+        throw backupError(backupPath, source.errorString());
+    QSaveFile backup(nativePath(backupPath));
     if (!backup.open(QIODevice::WriteOnly) || backup.write(bytes) != bytes.size() ||
         !backup.commit())
-        throw backupError(path, backup.errorString());
+        throw backupError(backupPath, backup.errorString());
 }
 
 QByteArray TreeFileWriter::fileBytes(const OptionValue& tree, bool wide, bool header,

@@ -28,6 +28,9 @@ public:
     // Copies path to path + ".bak"; the previous backup stays until the new one is
     // complete. Raises error 75 on failure.
     static void makeBackup(const QString& path);
+    // The same copy under another name: a file that is kept elsewhere from now on gets the
+    // file it replaces as its backup.
+    static void makeBackup(const QString& path, const QString& backupPath);
 };
 
 } // namespace korvane
