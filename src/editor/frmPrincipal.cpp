@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -97,6 +98,25 @@ double numericPrefix(const QString& text)
     bool ok = false;
     const double value = number.toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
+}
+
+// Blanks only, as the command line and typed paths are trimmed; other white space stays.
+QString trimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// A file marked read-only: its owner may not write it (which binds root as well, as the
+// read-only attribute binds every user), or the current user may not.
+bool isReadOnly(const QFileInfo& info)
+{
+    return !info.isWritable() || !info.permissions().testFlag(QFileDevice::WriteOwner);
 }
 
 QString withSeparator(const QString& folder)
@@ -293,7 +313,7 @@ bool frmPrincipal::startUp(const QString& configurationPath, const QString& comm
     }
     QString path = commandLine;
     if (path.startsWith(u'"')) {
-        path = commandLine.trimmed();
+        path = trimBlanks(commandLine);
         path = path.mid(1, path.size() - 2);
     }
     if (!System::Exists(path)) {
@@ -366,6 +386,9 @@ void frmPrincipal::Load()
 {
     NLS_Support::instance().SetCurrentLanguage(m_currentLanguage, m_languageSection);
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // Windows owned by this one (the questionnaire, a message box) are not its controls.
+        if (control->isWindow())
+            continue;
         if (auto* l = qobject_cast<QLabel*>(control))
             applyCaption(l, l->text());
         else if (auto* b = qobject_cast<QPushButton*>(control))
@@ -649,7 +672,7 @@ bool frmPrincipal::CommitValue()
                 textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("SubDir"))));
             path = text;
             if (path.startsWith(u'"')) {
-                path = text.trimmed();
+                path = trimBlanks(text);
                 path = path.mid(1, path.size() - 2);
             }
             path.replace(QStringLiteral("\\\\"), QStringLiteral("/"));
@@ -800,7 +823,7 @@ bool frmPrincipal::save()
     }
     // A file that no longer exists is written again.
     const QFileInfo info(m_engFilePath);
-    if (info.exists() && !info.isWritable()) {
+    if (info.exists() && isReadOnly(info)) {
         mnuEnregistrerSous_Click();
         return !m_engModified;
     }
@@ -1019,6 +1042,16 @@ void frmPrincipal::lblLienEMail_Click()
                                           QStringLiteral("?subject=") +
                                           QString::fromLatin1(QUrl::toPercentEncoding(subject)),
                                       3);
+}
+
+void frmPrincipal::keyPressEvent(QKeyEvent* event)
+{
+    // cmdQuitter is the window's cancel button: Escape presses it.
+    if (event->matches(QKeySequence::Cancel)) {
+        m_cmdQuitter->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool frmPrincipal::eventFilter(QObject* watched, QEvent* event)
