@@ -254,6 +254,13 @@ void frmPrincipal::buildControls()
 
     connect(m_lstParametres, &QListWidget::currentRowChanged, this,
             &frmPrincipal::lstParametres_Click);
+    // The highlighted item is always the current one: a mouse click whose value check failed
+    // would otherwise leave the refused item highlighted while the edited one is shown.
+    connect(m_lstParametres, &QListWidget::itemSelectionChanged, this, [this] {
+        const QModelIndex current = m_lstParametres->currentIndex();
+        if (current.isValid() && !m_lstParametres->selectionModel()->isSelected(current))
+            m_lstParametres->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+    });
     connect(m_cmdValeur, &QPushButton::clicked, this, &frmPrincipal::cmdValeur_Click);
     connect(m_cmdEnregistrer, &QPushButton::clicked, this, &frmPrincipal::mnuEnregistrer_Click);
     connect(m_cmdQuitter, &QPushButton::clicked, this, &frmPrincipal::mnuQuitter_Click);
@@ -677,7 +684,11 @@ bool frmPrincipal::CommitValue()
             }
             path.replace(QStringLiteral("\\\\"), QStringLiteral("/"));
             path.replace(u'\\', u'/');
-            rejected = !System::Exists(System::GetPathName(m_engFilePath) + subdir + path);
+            // ".." is resolved by name, as the file chooser resolves it, so that a value the
+            // chooser gave is found even when SubDir passes through a missing folder.
+            QString full = System::GetPathName(m_engFilePath) + subdir + path;
+            full.replace(u'\\', u'/');
+            rejected = !System::Exists(QDir::cleanPath(full));
             isFile = true;
         } else if (kind == QStringLiteral("integer")) {
             rejected = !GetDouble(text, number) || number != std::floor(number);
