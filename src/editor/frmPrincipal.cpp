@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -1068,6 +1069,12 @@ void frmPrincipal::keyPressEvent(QKeyEvent* event)
 bool frmPrincipal::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
+        // A click is the left button released over the label, as for a button.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto* label = qobject_cast<QWidget*>(watched);
+        if (mouse->button() != Qt::LeftButton || !label ||
+            !label->rect().contains(mouse->position().toPoint()))
+            return QWidget::eventFilter(watched, event);
         if (watched == m_lblLienWeb) {
             lblLienWeb_Click();
             return true;

@@ -481,7 +481,13 @@ void TestMainWindowStartUp::linkLabels()
     for (const char* scheme : {"http", "https", "mailto"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
 
-    QTest::mouseClick(h.control<QLabel>("lblLienWeb"), Qt::LeftButton);
+    // Only a left click over the label opens it.
+    QLabel* web = h.control<QLabel>("lblLienWeb");
+    QTest::mouseClick(web, Qt::RightButton);
+    QTest::mousePress(web, Qt::LeftButton);
+    QTest::mouseRelease(web, Qt::LeftButton, {}, QPoint(-5, -5));
+    QCOMPARE(catcher.urls.size(), 0);
+    QTest::mouseClick(web, Qt::LeftButton);
     QTest::mouseClick(h.control<QLabel>("lblLienEMail"), Qt::LeftButton);
     for (const char* scheme : {"http", "https", "mailto"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
