@@ -356,6 +356,10 @@ void TestMainWindowStartUp::commandLine_data()
     QTest::newRow("blanks before the quote") << loco << loco << "  \"%1\"" << false << ""
                                              << "MessageFileNotFound"
                                              << "  \"%1\"";
+    // Only blanks are removed around a quoted text.
+    QTest::newRow("quoted, tab after") << loco << loco << "\"%1\"\t" << false << ""
+                                       << "MessageFileNotFound"
+                                       << "%1\"";
     QTest::newRow("unquoted, blank after") << loco << loco << "%1 " << false << ""
                                            << "MessageFileNotFound"
                                            << "%1 ";

@@ -52,7 +52,6 @@ void TestParameterDisplay::display_data()
     const QStringList kinds = {QStringLiteral("Engine"), QStringLiteral("Tender"),
                                QStringLiteral("Carriage"), QStringLiteral("Freight")};
     const QStringList masses = {QStringLiteral("t"), QStringLiteral("t-uk"), QStringLiteral("kg")};
-    const QStringList lengths = {QStringLiteral("m"), QStringLiteral("cm"), QStringLiteral("in")};
 
     QTest::newRow("values") << "Wagon type" << Layout::Values << "-" << kinds << 0 << 0
                             << "Kind of vehicle.\nEngine or tender."
