@@ -19,11 +19,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -97,6 +99,25 @@ double numericPrefix(const QString& text)
     bool ok = false;
     const double value = number.toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
+}
+
+// Blanks only, as the command line and typed paths are trimmed; other white space stays.
+QString trimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// A file marked read-only: its owner may not write it (which binds root as well, as the
+// read-only attribute binds every user), or the current user may not.
+bool isReadOnly(const QFileInfo& info)
+{
+    return !info.isWritable() || !info.permissions().testFlag(QFileDevice::WriteOwner);
 }
 
 QString withSeparator(const QString& folder)
@@ -234,6 +255,13 @@ void frmPrincipal::buildControls()
 
     connect(m_lstParametres, &QListWidget::currentRowChanged, this,
             &frmPrincipal::lstParametres_Click);
+    // The highlighted item is always the current one: a mouse click whose value check failed
+    // would otherwise leave the refused item highlighted while the edited one is shown.
+    connect(m_lstParametres, &QListWidget::itemSelectionChanged, this, [this] {
+        const QModelIndex current = m_lstParametres->currentIndex();
+        if (current.isValid() && !m_lstParametres->selectionModel()->isSelected(current))
+            m_lstParametres->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+    });
     connect(m_cmdValeur, &QPushButton::clicked, this, &frmPrincipal::cmdValeur_Click);
     connect(m_cmdEnregistrer, &QPushButton::clicked, this, &frmPrincipal::mnuEnregistrer_Click);
     connect(m_cmdQuitter, &QPushButton::clicked, this, &frmPrincipal::mnuQuitter_Click);
@@ -293,7 +321,7 @@ bool frmPrincipal::startUp(const QString& configurationPath, const QString& comm
     }
     QString path = commandLine;
     if (path.startsWith(u'"')) {
-        path = commandLine.trimmed();
+        path = trimBlanks(commandLine);
         path = path.mid(1, path.size() - 2);
     }
     if (!System::Exists(path)) {
@@ -366,6 +394,9 @@ void frmPrincipal::Load()
 {
     NLS_Support::instance().SetCurrentLanguage(m_currentLanguage, m_languageSection);
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // Windows owned by this one (the questionnaire, a message box) are not its controls.
+        if (control->isWindow())
+            continue;
         if (auto* l = qobject_cast<QLabel*>(control))
             applyCaption(l, l->text());
         else if (auto* b = qobject_cast<QPushButton*>(control))
@@ -649,12 +680,16 @@ bool frmPrincipal::CommitValue()
                 textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("SubDir"))));
             path = text;
             if (path.startsWith(u'"')) {
-                path = text.trimmed();
+                path = trimBlanks(text);
                 path = path.mid(1, path.size() - 2);
             }
             path.replace(QStringLiteral("\\\\"), QStringLiteral("/"));
             path.replace(u'\\', u'/');
-            rejected = !System::Exists(System::GetPathName(m_engFilePath) + subdir + path);
+            // ".." is resolved by name, as the file chooser resolves it, so that a value the
+            // chooser gave is found even when SubDir passes through a missing folder.
+            QString full = System::GetPathName(m_engFilePath) + subdir + path;
+            full.replace(u'\\', u'/');
+            rejected = !System::Exists(QDir::cleanPath(full));
             isFile = true;
         } else if (kind == QStringLiteral("integer")) {
             rejected = !GetDouble(text, number) || number != std::floor(number);
@@ -800,7 +835,7 @@ bool frmPrincipal::save()
     }
     // A file that no longer exists is written again.
     const QFileInfo info(m_engFilePath);
-    if (info.exists() && !info.isWritable()) {
+    if (info.exists() && isReadOnly(info)) {
         mnuEnregistrerSous_Click();
         return !m_engModified;
     }
@@ -1021,9 +1056,25 @@ void frmPrincipal::lblLienEMail_Click()
                                       3);
 }
 
+void frmPrincipal::keyPressEvent(QKeyEvent* event)
+{
+    // cmdQuitter is the window's cancel button: Escape presses it.
+    if (event->matches(QKeySequence::Cancel)) {
+        m_cmdQuitter->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool frmPrincipal::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
+        // A click is the left button released over the label, as for a button.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto* label = qobject_cast<QWidget*>(watched);
+        if (mouse->button() != Qt::LeftButton || !label ||
+            !label->rect().contains(mouse->position().toPoint()))
+            return QWidget::eventFilter(watched, event);
         if (watched == m_lblLienWeb) {
             lblLienWeb_Click();
             return true;
