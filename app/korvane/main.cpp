@@ -1,5 +1,6 @@
 #include "editor/ConfigurationFile.h"
 #include "editor/frmPrincipal.h"
+#include "feedback/LaunchCounter.h"
 #include "nls/Console.h"
 #include "nls/MessageBoxSink.h"
 #include "nls/NLS_Specifique.h"
@@ -39,6 +40,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
-    window.show();
+    // While the questionnaire is open the main window stays hidden; closing it shows ours.
+    if (!korvane::LaunchCounter::questionnaireOpen(&window))
+        window.show();
     return QApplication::exec();
 }

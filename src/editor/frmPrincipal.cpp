@@ -5,6 +5,7 @@
 #include "editor/ParameterListBox.h"
 #include "editor/Traitement.h"
 #include "editor/TreeFileWriter.h"
+#include "feedback/LaunchCounter.h"
 #include "nls/NLS_Specifique.h"
 #include "nls/NLS_Support.h"
 #include "shell/ShellExecuteModule.h"
@@ -315,6 +316,9 @@ bool frmPrincipal::startUp(const QString& configurationPath, const QString& comm
 
     m_mnuPopupButton->setMenu(m_mnuHiddenPopup);
 
+    // May open the questionnaire in place of this window; start-up goes on behind it.
+    LaunchCounter::countLaunch(this);
+
     if (commandLine.isEmpty()) {
         showNoFile();
         return true;
@@ -542,10 +546,13 @@ bool frmPrincipal::showParameter()
                 textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("Type")));
             const qsizetype hash = text.indexOf(u'#');
             if (type.toLower() != QStringLiteral("string") && hash >= 0) {
-                m_valueSuffix = text.mid(hash);
-                text = text.left(hash);
-                while (text.endsWith(u' '))
-                    text.chop(1);
+                // The blanks before the "#" belong to what is set aside, so that a value
+                // left as it is goes back into the file unchanged.
+                qsizetype end = hash;
+                while (end > 0 && text[end - 1] == u' ')
+                    --end;
+                m_valueSuffix = text.mid(end);
+                text = text.left(end);
             }
             found = true;
         }

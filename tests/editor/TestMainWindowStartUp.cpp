@@ -1,4 +1,6 @@
 #include "MainWindowHarness.h"
+#include "feedback/LaunchCounter.h"
+#include "feedback/LaunchSettings.h"
 
 #include "controls/ctlPopupButton.h"
 #include "nls/NLS_Specifique.h"
@@ -96,6 +98,7 @@ private slots:
     void fileWithEmptyParameterList();
     void associationRegisteredAtStart();
     void associationFailureIsReported();
+    void sixteenthStartOffersQuestionnaire();
     void fileItemsFollowTheOpenFile();
     void linkLabels();
     void linkLabelsSizedToTheirText();
@@ -452,6 +455,28 @@ void TestMainWindowStartUp::associationFailureIsReported()
     // Start-up went on: the file named on the command line is open.
     QCOMPARE(h.window().engFilePath(), h.path(QStringLiteral("Loco.eng")));
     QCOMPARE(h.currentParameter(), QStringLiteral("Axles"));
+}
+
+void TestMainWindowStartUp::sixteenthStartOffersQuestionnaire()
+{
+    MainWindowHarness h;
+    const QString eng = h.prepareLoco();
+    const QString settings =
+        QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/Korvane/Korvane.ini");
+    QDir().mkpath(QFileInfo(settings).path());
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nNbLancements=15\n");
+    file.close();
+
+    frmPrincipal window;
+    QVERIFY(window.startUp(h.configurationPath(), eng));
+    // The questionnaire stands in for the main window, which still opened the file behind it.
+    QVERIFY(LaunchCounter::questionnaireOpen(&window));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.engFilePath(), eng);
+    QCOMPARE(LaunchSettings::launchCount(), 16);
+    QCOMPARE(h.notices(), QStringList());
 }
 
 void TestMainWindowStartUp::fileItemsFollowTheOpenFile()

@@ -140,7 +140,7 @@ void TestValueChecking::typedValue_data()
                                         << "Fuel"
                                         << "6000"
                                         << "Engine MaxDieselLevel"
-                                        << "6000#litres #full" << dbl;
+                                        << "6000 #litres #full" << dbl;
 
     const QString str = QStringLiteral("string");
     QTest::newRow("string") << "en_US"
