@@ -83,10 +83,15 @@ private slots:
         QTest::addColumn<bool>("treeKept");
         const QString corpus = QStringLiteral(KORVANE_CORPUS);
         QDirIterator it(corpus, {"*.eng", "*.wag"}, QDir::Files, QDirIterator::Subdirectories);
+        bool any = false;
         while (it.hasNext()) {
             const QString path = it.next();
             QTest::newRow(qPrintable(QFileInfo(path).fileName().right(60))) << path << true;
+            any = true;
         }
+        // Without the authors' files the test is skipped, not left without data.
+        if (!any)
+            QTest::newRow("no real files here") << QString() << true;
     }
     void realFiles()
     {
