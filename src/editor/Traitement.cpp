@@ -3,34 +3,21 @@
 #include "editor/ParameterList.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
+#include "util/System.h"
 
 namespace korvane {
-
-namespace {
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-} // namespace
 
 bool Traitement::isParameterEntry(const QString& name)
 {
     const QString param = QStringLiteral("param");
-    const QString n = trimBlanks(name);
+    const QString n = System::TrimBlanks(name).toString();
     if (n.compare(param, Qt::CaseInsensitive) == 0)
         return true;
     // Names are compared as key paths compare them, where a quoted name matches the
     // same name unquoted.
     if (n.size() >= 2 && n.front() == u'"' && n.back() == u'"')
-        return trimBlanks(n.mid(1, n.size() - 2)).compare(param, Qt::CaseInsensitive) == 0;
+        return System::TrimBlanks(QStringView(n).mid(1, n.size() - 2))
+                   .compare(param, Qt::CaseInsensitive) == 0;
     return false;
 }
 

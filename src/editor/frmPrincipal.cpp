@@ -1,5 +1,6 @@
 #include "editor/frmPrincipal.h"
 
+#include "controls/Twips.h"
 #include "controls/ctlPopupButton.h"
 #include "controls/dlgDialog.h"
 #include "editor/ParameterListBox.h"
@@ -37,17 +38,6 @@
 namespace korvane {
 
 namespace {
-
-// The window is designed in twips; 15 twips make one pixel at 96 dpi.
-int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-QRect place(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 const char* const kTag = "tag";
 
@@ -102,18 +92,6 @@ double numericPrefix(const QString& text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-// Blanks only, as the command line and typed paths are trimmed; other white space stays.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // A file marked read-only: its owner may not write it (which binds root as well, as the
 // read-only attribute binds every user), or the current user may not.
 bool isReadOnly(const QFileInfo& info)
@@ -151,7 +129,7 @@ void frmPrincipal::buildControls()
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(px(8100), px(4305));
+    setFixedSize(Twips::toPixels(8100), Twips::toPixels(4305));
     // The window was laid out for an 8-point dialog font; the desktop's font family at that
     // size keeps every caption inside its control.
     QFont dialogFont = font();
@@ -173,10 +151,10 @@ void frmPrincipal::buildControls()
 
     m_mnuPopupButton = new ctlPopupButton(this);
     m_mnuPopupButton->setObjectName(QStringLiteral("mnuPopupButton"));
-    m_mnuPopupButton->setGeometry(place(120, 120, 1455, 375));
+    m_mnuPopupButton->setGeometry(Twips::rect(120, 120, 1455, 375));
     m_mnuPopupButton->setCaption(QStringLiteral("InterfaceMenu"));
 
-    m_lblTitre = label("lblTitre", place(1560, 120, 6375, 255), "InterfaceDescription");
+    m_lblTitre = label("lblTitre", Twips::rect(1560, 120, 6375, 255), "InterfaceDescription");
     m_lblTitre->setAlignment(Qt::AlignCenter);
     QFont titleFont = font();
     titleFont.setPointSizeF(9.75);
@@ -188,8 +166,8 @@ void frmPrincipal::buildControls()
     QFont linkFont = font();
     linkFont.setPointSizeF(8.25);
     linkFont.setUnderline(true);
-    m_lblLienWeb = label("lblLienWeb", place(6840, 480, 1095, 255), "*SiteWeb");
-    m_lblLienEMail = label("lblLienEMail", place(6840, 720, 1095, 255), "*AdresseEmail");
+    m_lblLienWeb = label("lblLienWeb", Twips::rect(6840, 480, 1095, 255), "*SiteWeb");
+    m_lblLienEMail = label("lblLienEMail", Twips::rect(6840, 720, 1095, 255), "*AdresseEmail");
     for (QLabel* link : {m_lblLienWeb, m_lblLienEMail}) {
         link->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         link->setFont(linkFont);
@@ -199,30 +177,32 @@ void frmPrincipal::buildControls()
     }
 
     m_lblAideParametres =
-        label("lblAideParametres", place(120, 600, 3135, 255), "InterfaceLstParam");
+        label("lblAideParametres", Twips::rect(120, 600, 3135, 255), "InterfaceLstParam");
     m_lstParametres = new ParameterListBox(this);
     m_lstParametres->setObjectName(QStringLiteral("lstParametres"));
-    m_lstParametres->setGeometry(place(120, 840, 3135, 3375));
+    m_lstParametres->setGeometry(Twips::rect(120, 840, 3135, 3375));
     m_lblAideParametres->setBuddy(m_lstParametres);
 
-    m_lblAideValeur = label("lblAideValeur", place(3480, 1320, 4455, 255), "InterfaceValParam");
+    m_lblAideValeur =
+        label("lblAideValeur", Twips::rect(3480, 1320, 4455, 255), "InterfaceValParam");
     m_txtValeur = new QLineEdit(this);
     m_txtValeur->setObjectName(QStringLiteral("txtValeur"));
-    m_txtValeur->setGeometry(place(3480, 1560, 1455, 285));
+    m_txtValeur->setGeometry(Twips::rect(3480, 1560, 1455, 285));
     m_lblAideValeur->setBuddy(m_txtValeur);
     m_cboValeur = new QComboBox(this);
     m_cboValeur->setObjectName(QStringLiteral("cboValeur"));
-    m_cboValeur->setGeometry(place(5640, 1560, 1455, 315));
+    m_cboValeur->setGeometry(Twips::rect(5640, 1560, 1455, 315));
     m_cboValeur->setEditable(false);
-    m_cmdValeur = button("cmdValeur", place(7200, 1560, 615, 255), "InterfaceChooseFile");
+    m_cmdValeur = button("cmdValeur", Twips::rect(7200, 1560, 615, 255), "InterfaceChooseFile");
     m_txtDescription = new QPlainTextEdit(this);
     m_txtDescription->setObjectName(QStringLiteral("txtDescription"));
-    m_txtDescription->setGeometry(place(3480, 2040, 4455, 1695));
+    m_txtDescription->setGeometry(Twips::rect(3480, 2040, 4455, 1695));
     m_txtDescription->setReadOnly(true);
     m_txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    m_cmdEnregistrer = button("cmdEnregistrer", place(5160, 3840, 1335, 375), "InterfaceSave");
-    m_cmdQuitter = button("cmdQuitter", place(6600, 3840, 1335, 375), "InterfaceQuit");
+    m_cmdEnregistrer =
+        button("cmdEnregistrer", Twips::rect(5160, 3840, 1335, 375), "InterfaceSave");
+    m_cmdQuitter = button("cmdQuitter", Twips::rect(6600, 3840, 1335, 375), "InterfaceQuit");
 
     // The menu that the popup button opens; it has no menu bar of its own.
     m_mnuHiddenPopup = new QMenu(QStringLiteral("*InterfaceNul"));
@@ -325,7 +305,7 @@ bool frmPrincipal::startUp(const QString& configurationPath, const QString& comm
     }
     QString path = commandLine;
     if (path.startsWith(u'"')) {
-        path = trimBlanks(commandLine);
+        path = System::TrimBlanks(commandLine).toString();
         path = path.mid(1, path.size() - 2);
     }
     if (!System::Exists(path)) {
@@ -430,7 +410,8 @@ void frmPrincipal::placeLinkLabels()
     for (QLabel* link : {m_lblLienWeb, m_lblLienEMail}) {
         // Measured in the label's own font, so that the underlined text is never clipped.
         const int width = link->fontMetrics().horizontalAdvance(link->text()) + 2;
-        link->setGeometry(this->width() - width - px(120), link->y(), width, link->height());
+        link->setGeometry(this->width() - width - Twips::toPixels(120), link->y(), width,
+                          link->height());
     }
 }
 
@@ -610,17 +591,17 @@ void frmPrincipal::arrangeEditors(bool hasValues, bool hasUnits, bool isFile)
     const int comboHeight = 315;
     const int buttonWidth = 615;
     if (hasValues) {
-        m_cboValeur->setGeometry(place(left, top, width, comboHeight));
+        m_cboValeur->setGeometry(Twips::rect(left, top, width, comboHeight));
     } else if (hasUnits) {
         const int textWidth = width - 1000 - gap;
-        m_txtValeur->setGeometry(place(left, top, textWidth, textHeight));
-        m_cboValeur->setGeometry(place(left + textWidth + gap, top, 1000, comboHeight));
+        m_txtValeur->setGeometry(Twips::rect(left, top, textWidth, textHeight));
+        m_cboValeur->setGeometry(Twips::rect(left + textWidth + gap, top, 1000, comboHeight));
     } else if (isFile) {
         const int textWidth = width - buttonWidth - gap;
-        m_txtValeur->setGeometry(place(left, top, textWidth, textHeight));
-        m_cmdValeur->setGeometry(place(left + textWidth + gap, top, buttonWidth, textHeight));
+        m_txtValeur->setGeometry(Twips::rect(left, top, textWidth, textHeight));
+        m_cmdValeur->setGeometry(Twips::rect(left + textWidth + gap, top, buttonWidth, textHeight));
     } else {
-        m_txtValeur->setGeometry(place(left, top, width, textHeight));
+        m_txtValeur->setGeometry(Twips::rect(left, top, width, textHeight));
     }
 }
 
@@ -687,7 +668,7 @@ bool frmPrincipal::CommitValue()
                 textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("SubDir"))));
             path = text;
             if (path.startsWith(u'"')) {
-                path = trimBlanks(text);
+                path = System::TrimBlanks(text).toString();
                 path = path.mid(1, path.size() - 2);
             }
             path.replace(QStringLiteral("\\\\"), QStringLiteral("/"));

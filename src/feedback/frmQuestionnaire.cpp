@@ -1,5 +1,7 @@
 #include "feedback/frmQuestionnaire.h"
 
+#include "controls/Twips.h"
+
 #include "feedback/LaunchSettings.h"
 #include "feedback/QuestionnaireDispatch.h"
 #include "feedback/QuestionnaireText.h"
@@ -30,16 +32,6 @@
 namespace korvane {
 
 namespace {
-
-int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-QRect place(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 const char* const kTag = "tag";
 const QChar kNul(0);
@@ -107,7 +99,7 @@ void frmQuestionnaire::buildControls()
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(px(5730), px(3225));
+    setFixedSize(Twips::toPixels(5730), Twips::toPixels(3225));
     // The layout was made for an 8-point dialog font, as the main window's.
     QFont dialogFont = font();
     dialogFont.setPointSizeF(8);
@@ -115,24 +107,24 @@ void frmQuestionnaire::buildControls()
 
     m_fraQuest = new QGroupBox(this);
     m_fraQuest->setObjectName(QStringLiteral("fraQuest"));
-    m_fraQuest->setGeometry(place(120, 120, 5535, 2415));
+    m_fraQuest->setGeometry(Twips::rect(120, 120, 5535, 2415));
 
     auto* txt = new QPlainTextEdit(m_fraQuest);
     txt->setObjectName(QStringLiteral("txtQuest_0"));
-    txt->setGeometry(place(120, 240, 5175, 285));
+    txt->setGeometry(Twips::rect(120, 240, 5175, 285));
     txt->setTabChangesFocus(true);
     txt->hide();
     m_txtQuest << txt;
 
     auto* opt = new QRadioButton(m_fraQuest);
     opt->setObjectName(QStringLiteral("optQuest_0"));
-    opt->setGeometry(place(120, 600, 5175, 255));
+    opt->setGeometry(Twips::rect(120, 600, 5175, 255));
     opt->hide();
     m_optQuest << opt;
 
     auto* lbl = new QLabel(m_fraQuest);
     lbl->setObjectName(QStringLiteral("lblQuest_0"));
-    lbl->setGeometry(place(120, 960, 5175, 255));
+    lbl->setGeometry(Twips::rect(120, 960, 5175, 255));
     lbl->setTextFormat(Qt::PlainText);
     lbl->setWordWrap(true);
     lbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -142,7 +134,7 @@ void frmQuestionnaire::buildControls()
     auto button = [this](const char* name, int left, const char* key) {
         auto* b = new QPushButton(QString::fromLatin1(key), this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(place(left, 2760, 1095, 375));
+        b->setGeometry(Twips::rect(left, 2760, 1095, 375));
         b->setAutoDefault(false);
         return b;
     };

@@ -258,6 +258,17 @@ QStringList System::Split(const QString& Chaine, const QString& Separateur,
     return pieces;
 }
 
+QStringView System::TrimBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 bool System::IsInteger(const QString& iText)
 {
     if (iText.isEmpty())

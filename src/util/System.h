@@ -38,6 +38,8 @@ public:
     static QStringList Split(const QString& Chaine, const QString& Separateur,
                              const QString& StartEndToken = QString());
     static bool IsInteger(const QString& iText);
+    // The text without the blanks (U+0020 only) at both ends; tabs and line breaks stay.
+    static QStringView TrimBlanks(QStringView text);
     // Method 0: to the 16-bit little-endian layout, one character per byte. Any other
     // method: back from that layout when the text begins with the characters 255, 254.
     static QString Convert(const QString& iChaine, int iMethod);
