@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QStringView>
+#include <array>
 #include <vector>
 
 namespace korvane {
@@ -14,6 +15,8 @@ namespace korvane {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+// Characters of text that WriteText gathers before handing them on.
+constexpr qsizetype kWritePiece = 128 * 1024;
 
 QStringView trimBlanks(QStringView s)
 {
@@ -48,9 +51,31 @@ int positionOf(const QString& segment)
     return static_cast<int>(n);
 }
 
+// The number of segments of a key path: blanks outside double-quoted stretches cut it.
+int segmentCount(const QString& key)
+{
+    int count = 1;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i + 1 < key.size(); ++i) {
+        if (key[i] == u'"')
+            inQuotes = !inQuotes;
+        else if (key[i] == u' ' && !inQuotes)
+            ++count;
+    }
+    return count;
+}
+
 QString tabs(int level)
 {
     return QString(level, u'\t');
+}
+
+void appendTabs(QString& out, int level)
+{
+    static const QString many(256, u'\t');
+    for (; level > many.size(); level -= int(many.size()))
+        out += many;
+    out += QStringView(many).left(level);
 }
 
 // A backslash that is neither part of \\ nor of \n would not read back: double it.
@@ -106,6 +131,29 @@ bool readsBackAs(const QString& written, const QString& expected, bool singleWor
     return !reader.endedInOpenQuote() && joined == expected;
 }
 
+// True for words of ordinary characters separated by single blanks, none of them a
+// lone "+": the common text, which reads back as it stands without being tokenized.
+bool isPlainWords(QStringView t, bool singleWord)
+{
+    if (t.isEmpty() || t.front() == u' ' || t.back() == u' ')
+        return false;
+    qsizetype wordStart = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c > u'\\') // above every special character
+            continue;
+        if (c == u' ') {
+            if (singleWord || t[i - 1] == u' ' || (i - wordStart == 1 && t[wordStart] == u'+'))
+                return false;
+            wordStart = i + 1;
+        } else if (c == u'\\' || c == u'"' || WordReader::isSeparator(t[i]) ||
+                   WordReader::isParenthesis(t[i])) {
+            return false;
+        }
+    }
+    return !(t.size() - wordStart == 1 && t[wordStart] == u'+');
+}
+
 // The file form of a text: a quoted text gets its inner quotes escaped and is cut after
 // every line-break escape; any other text is written so that it reads back as it is.
 QString fileFormText(const QString& text, int level)
@@ -140,9 +188,30 @@ QString writtenName(const QString& name, bool forFile)
     if (!forFile || candidate.isEmpty())
         return candidate;
     const QString t = sanitizeBackslashes(candidate);
+    // A quoted name reads back with its quotes, so it is written like a quoted text;
+    // quoting it once more would add a pair of quotes at every save.
+    if (isQuoted(t))
+        return u'"' + escapeQuotes(t.mid(1, t.size() - 2)) + u'"';
     if (readsBackAs(t, t, true))
         return t;
     return u'"' + escapeQuotes(sanitizeBackslashes(name)) + u'"';
+}
+
+// Most texts and names are plain words, written as they stand.
+void appendFileFormText(QString& out, const QString& text, int level)
+{
+    if (isPlainWords(text, false))
+        out += text;
+    else
+        out += fileFormText(text, level);
+}
+
+void appendWrittenName(QString& out, const QString& name, bool forFile)
+{
+    if (isPlainWords(name, true))
+        out += name;
+    else
+        out += writtenName(name, forFile);
 }
 
 Error readError(const QString& description)
@@ -167,10 +236,11 @@ OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw readError(QStringLiteral("Path/File access error: ") + iFileName);
-    const QByteArray bytes = file.readAll();
+    const QString text = TextCodec::decode(file, encoding);
     if (file.error() != QFileDevice::NoError)
         throw readError(QStringLiteral("Path/File access error: ") + iFileName);
-    return ReadText(TextCodec::decode(bytes, encoding), iEntete);
+    file.close();
+    return ReadText(text, iEntete);
 }
 
 OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete)
@@ -204,116 +274,151 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool repairQu
         return reader.ReadItem();
     };
 
+    // One block being read. Its entries gather in a scratch vector that is kept from
+    // block to block, and become a list of exactly their number when the block ends.
     struct Frame
     {
-        OptionsPtr list;
+        std::vector<std::pair<QString, OptionValue>> entries;
         QString current;
         QString pending;
         bool started = false;
         bool plusSeen = false;
         bool join = false;
 
-        void add(const QString& name, const OptionValue& value)
+        void reset()
         {
-            if (!list)
-                list = std::make_shared<cOptions>();
-            list->Add(name, value, true);
+            entries.clear();
+            current.clear();
+            pending.clear();
+            started = plusSeen = join = false;
         }
-        OptionValue listOrEmpty() const
+        void add(QString name, OptionValue value)
         {
-            return list ? OptionValue(list) : OptionValue::newList();
+            entries.emplace_back(std::move(name), std::move(value));
+        }
+        OptionValue list()
+        {
+            auto list = std::make_shared<cOptions>();
+            list->reserve(int(entries.size()));
+            for (auto& [name, value] : entries)
+                list->Add(std::move(name), std::move(value));
+            entries.clear();
+            return OptionValue(std::move(list));
         }
         // The block's value once its words end (closing parenthesis or end of text).
         OptionValue close(QString text)
         {
             if (text.isEmpty())
-                return listOrEmpty();
-            if (!list || list->Count() == 0)
-                return OptionValue(text);
-            list->Add(text, QString(), true);
-            return OptionValue(list);
+                return list();
+            // Joining words left room for more; the tree keeps only what it holds.
+            text.squeeze();
+            if (entries.empty())
+                return OptionValue(std::move(text));
+            add(std::move(text), QString());
+            return list();
         }
     };
 
-    std::vector<Frame> stack(1);
-    OptionValue finished; // the value of the block that just ended
+    // Block names repeat all through a file: a small cache of the names met lets the
+    // tree share one copy of each instead of holding one per entry.
+    std::array<QString, 512> knownNames;
+    auto sharedName = [&knownNames](const QString& name) -> const QString& {
+        std::size_t h = std::size_t(name.size());
+        for (const QChar c : name)
+            h = h * 31 + c.unicode();
+        QString& known = knownNames[h % knownNames.size()];
+        if (known != name)
+            known = name;
+        return known;
+    };
+    auto is = [](const QString& token, char16_t c) { return token.size() == 1 && token[0] == c; };
+
+    std::vector<Frame> frames(1);
+    std::size_t depth = 1; // frames[depth - 1] is the block being read
+    OptionValue finished;  // the value of the block that just ended
     bool delivering = false;
 
     for (;;) {
         if (delivering) {
             delivering = false;
-            if (stack.empty()) {
+            if (depth == 0) {
                 *endedInOpenQuote = reader.endedInOpenQuote();
                 return finished;
             }
-            Frame& parent = stack.back();
-            parent.add(parent.current, finished);
+            Frame& parent = frames[depth - 1];
+            parent.add(sharedName(parent.current), std::move(finished));
             parent.current.clear();
             continue;
         }
 
-        const bool top = stack.size() == 1;
-        Frame& f = stack.back();
-        const QString t = next();
+        const bool top = depth == 1;
+        Frame& f = frames[depth - 1];
+        QString t = next();
 
         if (!f.started) {
-            if (t == u")") {
+            if (is(t, u')')) {
                 // An unmatched ")" at the top level is skipped; it does not end the text.
                 if (top)
                     continue;
                 finished = OptionValue::nothing();
-                stack.pop_back();
+                --depth;
                 delivering = true;
                 continue;
             }
             if (t.isEmpty()) {
                 finished = OptionValue::newList();
-                stack.pop_back();
+                --depth;
                 delivering = true;
                 continue;
             }
-            f.current = t;
+            f.current = std::move(t);
             f.started = true;
             continue;
         }
 
-        if (t == u"(") {
+        if (is(t, u'(')) {
             if (!f.pending.isEmpty()) {
-                f.add(f.pending, QString());
-                f.pending.clear();
+                f.pending.squeeze();
+                f.add(std::exchange(f.pending, QString()), QString());
             }
-            if (stack.size() > kMaxDepth)
+            if (depth > std::size_t(kMaxDepth))
                 throw Error(28, QStringLiteral("TokenUtils.ReadText"),
                             QStringLiteral("Out of stack space"));
-            stack.emplace_back();
+            if (depth == frames.size())
+                frames.emplace_back();
+            frames[depth++].reset();
             continue;
         }
-        if (t == u")") {
+        if (is(t, u')')) {
             if (top)
                 continue;
             if (f.current.isEmpty() && f.pending.isEmpty()) {
-                finished = f.listOrEmpty();
+                finished = f.list();
             } else {
                 JoinWords(f.pending, f.current, f.join);
                 finished = f.close(std::move(f.pending));
             }
-            stack.pop_back();
+            --depth;
             delivering = true;
             continue;
         }
-        if (t == u"+") {
+        if (is(t, u'+')) {
             f.plusSeen = true;
             continue;
         }
-        JoinWords(f.pending, f.current, f.join);
-        f.current = t;
+        if (f.pending.isEmpty() && !f.join)
+            f.pending = std::move(f.current);
+        else
+            JoinWords(f.pending, f.current, f.join);
+        const bool atEnd = t.isEmpty();
+        f.current = std::move(t);
         // A "+" joins only the two words around it.
         f.join = f.plusSeen;
         f.plusSeen = false;
-        if (t.isEmpty()) {
+        if (atEnd) {
             // End of the text: words still pending are kept as at a ")".
             finished = f.close(std::move(f.pending));
-            stack.pop_back();
+            --depth;
             delivering = true;
         }
     }
@@ -443,7 +548,9 @@ bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const Optio
         p = positionOf(segment);
 
     if (p == 0) {
-        if (iFirstTime || !iCreate)
+        // Entries are created only where the reader can still read them back, and a key
+        // that would go deeper changes nothing at all.
+        if (iFirstTime || !iCreate || depth + segmentCount(iKey) > kMaxDepth)
             return false;
         if (!iFile.isList()) {
             OptionValue list = OptionValue::newList();
@@ -507,16 +614,29 @@ QString TokenUtils::displayText(const OptionValue& value)
     }
 }
 
-void TokenUtils::appendText(QString& out, const OptionValue& value, int level, bool forFile)
+void TokenUtils::WriteText(const OptionValue& cCollection,
+                           const std::function<void(const QString&)>& write)
+{
+    QString out;
+    out.reserve(kWritePiece + kWritePiece / 4);
+    appendText(out, cCollection, 0, true, &write);
+    if (!out.isEmpty())
+        write(out);
+}
+
+void TokenUtils::appendText(QString& out, const OptionValue& value, int level, bool forFile,
+                            const std::function<void(const QString&)>* flush)
 {
     switch (value.kind()) {
     case OptionValue::Kind::Text: {
         if (value.text().isEmpty())
             return;
-        const QString text = forFile ? fileFormText(value.text(), level) : value.text();
         if (level > 0)
             out += u' ';
-        out += text;
+        if (forFile)
+            appendFileFormText(out, value.text(), level);
+        else
+            out += value.text();
         if (level > 0)
             out += u' ';
         return;
@@ -536,30 +656,36 @@ void TokenUtils::appendText(QString& out, const OptionValue& value, int level, b
         return;
     if (level > 0)
         out += kCrLf;
-    const QString indent = tabs(level);
     for (int i = 1; i <= list.Count(); ++i) {
         const OptionValue& v = list.Value(i);
         const QString& name = list.Name(i);
         const bool empty =
             (v.isText() && v.text().isEmpty()) || (v.isList() && v.list()->Count() == 0);
-        out += indent;
+        appendTabs(out, level);
         if (empty) {
             // A bare word stands alone on its line, followed by one blank.
             if (!name.isEmpty()) {
-                out += forFile ? fileFormText(name, level + 1) : name;
+                if (forFile)
+                    appendFileFormText(out, name, level + 1);
+                else
+                    out += name;
                 out += u' ';
             }
         } else {
-            out += writtenName(name, forFile);
+            appendWrittenName(out, name, forFile);
             out += QStringLiteral(" (");
             if (!v.isNothing())
-                appendText(out, v, level + 1, forFile);
+                appendText(out, v, level + 1, forFile, flush);
             out += u')';
         }
         out += kCrLf;
+        if (flush && out.size() >= kWritePiece) {
+            (*flush)(out);
+            out.resize(0); // keeps its room for the next piece
+        }
     }
     if (level > 0)
-        out += tabs(level - 1);
+        appendTabs(out, level - 1);
 }
 
 } // namespace korvane

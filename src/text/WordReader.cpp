@@ -14,11 +14,6 @@ Error escapeError(QChar c)
                  QStringLiteral("Car = \\%1 (ASCII %2)").arg(c).arg(c.unicode()));
 }
 
-bool isParenthesis(QChar c)
-{
-    return c == u'(' || c == u')';
-}
-
 } // namespace
 
 QString WordReader::ReadToEnd() const
@@ -37,6 +32,27 @@ void WordReader::SetText(const QString& text)
 QString WordReader::ReadItem()
 {
     const qsizetype length = m_text.size();
+    const QChar* const data = m_text.constData();
+
+    // Most tokens are plain words: a slice of the text, taken in one piece.
+    while (m_position < length && isSeparator(data[m_position]))
+        ++m_position;
+    if (m_position < length && isParenthesis(data[m_position])) {
+        // Shared texts: the reader meets a parenthesis at every block.
+        static const QString open = QStringLiteral("(");
+        static const QString close = QStringLiteral(")");
+        return data[m_position++] == u'(' ? open : close;
+    }
+    qsizetype end = m_position;
+    while (end < length && isOrdinary(data[end], false))
+        ++end;
+    if (end > m_position && (end == length || isOrdinary(data[end], true))) {
+        // The word ends at a separator (read past it), a parenthesis or the end.
+        QString word = m_text.mid(m_position, end - m_position);
+        m_position = end < length && isSeparator(data[end]) ? end + 1 : end;
+        return word;
+    }
+
     QString token;
     bool quoted = false;
     bool escape = false;
@@ -105,8 +121,12 @@ QString WordReader::ReadItem()
                 ++m_position;
                 continue;
             }
-            token += c;
-            ++m_position;
+            // An ordinary character, and the run of them that follows.
+            qsizetype runEnd = m_position + 1;
+            while (runEnd < length && isOrdinary(data[runEnd], quoted))
+                ++runEnd;
+            token += QStringView(m_text).mid(m_position, runEnd - m_position);
+            m_position = runEnd;
         }
 
         if (!quoted)

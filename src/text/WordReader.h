@@ -30,8 +30,21 @@ public:
         const char16_t u = c.unicode();
         return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n' || u == 0;
     }
+    static bool isParenthesis(QChar c) { return c == u'(' || c == u')'; }
 
 private:
+    // Neither a quote (unless quotes are literal) nor a backslash, nor outside quotes a
+    // separator or a parenthesis: a character that is simply part of the token.
+    bool isOrdinary(QChar c, bool quoted) const
+    {
+        const char16_t u = c.unicode();
+        if (u > u'\\') // above every special character
+            return true;
+        if (u == u'\\' || (u == u'"' && !m_quotesAreLiteral))
+            return false;
+        return quoted || (!isSeparator(c) && !isParenthesis(c));
+    }
+
     QString m_text;
     qsizetype m_position = 0; // 0-based index of the next unread character
     bool m_repair = false;
