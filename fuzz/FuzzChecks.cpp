@@ -228,7 +228,7 @@ QString checkWritten(const OptionValue& tree, const Layout& layout, bool compare
         if (!failure.isEmpty())
             return mode + QStringLiteral("written tree reads back changed: ") + failure;
     }
-    QByteArray previous;
+    QByteArray previous = first;
     for (int round = 2; round <= 3; ++round) {
         QByteArray bytes;
         try {
@@ -237,7 +237,10 @@ QString checkWritten(const OptionValue& tree, const Layout& layout, bool compare
             return mode +
                    QStringLiteral("round %1: writing raises error %2").arg(round).arg(e.number());
         }
-        if (round == 3 && bytes != previous)
+        // Writing is a function of the tree: bytes that repeat have settled.
+        if (bytes == previous)
+            return QString();
+        if (round == 3)
             return mode + QStringLiteral("writing does not settle after two rounds");
         failure = readBack(bytes, layout, &again);
         if (!failure.isEmpty())

@@ -16,6 +16,7 @@ case "$target" in
 esac
 binary="build-fuzz/fuzz/fuzz_${target//-/_}"
 
+scripts/deps.sh fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKORVANE_BUILD_FUZZ=ON -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_GUI=OFF >/dev/null
 cmake --build build-fuzz -j2 --target "fuzz_${target//-/_}"

@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QStringView>
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 namespace korvane {
@@ -70,18 +72,44 @@ QString tabs(int level)
     return QString(level, u'\t');
 }
 
-void appendTabs(QString& out, int level)
+const QString& manyTabs()
 {
     static const QString many(256, u'\t');
+    return many;
+}
+
+void appendTabs(QString& out, int level)
+{
+    const QString& many = manyTabs();
     for (; level > many.size(); level -= int(many.size()))
         out += many;
     out += QStringView(many).left(level);
 }
 
+// Appends a whole line at once: the writer makes one line per entry, and one size
+// check per line costs less than one per piece.
+void appendLine(QString& out, std::initializer_list<QStringView> pieces)
+{
+    qsizetype size = 0;
+    for (const QStringView piece : pieces)
+        size += piece.size();
+    const qsizetype at = out.size();
+    out.resize(at + size); // grows by steps, as appending does
+    QChar* p = out.data() + at;
+    for (const QStringView piece : pieces) {
+        std::copy(piece.begin(), piece.end(), p);
+        p += piece.size();
+    }
+}
+
 // A backslash that is neither part of \\ nor of \n would not read back: double it.
 QString sanitizeBackslashes(const QString& text)
 {
-    if (!text.contains(u'\\'))
+    // Usually every backslash already begins a pair.
+    qsizetype i = text.indexOf(u'\\');
+    while (i >= 0 && i + 1 < text.size() && (text[i + 1] == u'\\' || text[i + 1] == u'n'))
+        i = text.indexOf(u'\\', i + 2);
+    if (i < 0)
         return text;
     QString out;
     out.reserve(text.size() + 8);
@@ -139,17 +167,13 @@ bool isPlainWords(QStringView t, bool singleWord)
         return false;
     qsizetype wordStart = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c > u'\\') // above every special character
+        if (WordReader::isPlain(t[i]))
             continue;
-        if (c == u' ') {
-            if (singleWord || t[i - 1] == u' ' || (i - wordStart == 1 && t[wordStart] == u'+'))
-                return false;
-            wordStart = i + 1;
-        } else if (c == u'\\' || c == u'"' || WordReader::isSeparator(t[i]) ||
-                   WordReader::isParenthesis(t[i])) {
+        if (t[i] != u' ')
             return false;
-        }
+        if (singleWord || t[i - 1] == u' ' || (i - wordStart == 1 && t[wordStart] == u'+'))
+            return false;
+        wordStart = i + 1;
     }
     return !(t.size() - wordStart == 1 && t[wordStart] == u'+');
 }
@@ -197,10 +221,22 @@ QString writtenName(const QString& name, bool forFile)
     return u'"' + escapeQuotes(sanitizeBackslashes(name)) + u'"';
 }
 
-// Most texts and names are plain words, written as they stand.
+// A quoted text with neither a quote nor a backslash inside: written as it stands.
+bool isSimpleQuoted(QStringView t)
+{
+    if (t.size() < 2 || t.front() != u'"' || t.back() != u'"')
+        return false;
+    for (const QChar c : t.mid(1, t.size() - 2)) {
+        if (c == u'"' || c == u'\\')
+            return false;
+    }
+    return true;
+}
+
+// Most texts and names are plain words or simple quoted texts, written as they stand.
 void appendFileFormText(QString& out, const QString& text, int level)
 {
-    if (isPlainWords(text, false))
+    if (isPlainWords(text, false) || isSimpleQuoted(text))
         out += text;
     else
         out += fileFormText(text, level);
@@ -254,6 +290,73 @@ OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete)
     return tree;
 }
 
+namespace {
+
+// A word, or the joined words of a block, as the reader keeps them: a stretch of the
+// text as long as it is one, a text of its own once it is not. Most words and most
+// values of a file so cost no copy until they go into the tree, and then one.
+class TextPiece
+{
+public:
+    static TextPiece of(QStringView token, const WordReader& reader)
+    {
+        TextPiece piece;
+        if (reader.isSlice(token))
+            piece.m_slice = token;
+        else
+            piece.setOwn(token.toString());
+        return piece;
+    }
+
+    QStringView view() const { return m_owned ? QStringView(m_own) : m_slice; }
+    bool isEmpty() const { return view().isEmpty(); }
+    void clear() { *this = TextPiece(); }
+
+    // The text, for the tree: exactly as long as it is. The piece is left empty.
+    QString take()
+    {
+        QString text = m_owned ? std::move(m_own) : m_slice.toString();
+        text.squeeze();
+        clear();
+        return text;
+    }
+
+    // JoinWords with `next` as B; two stretches of the text one blank apart join into
+    // one stretch without a copy.
+    void join(const TextPiece& next, bool plus)
+    {
+        const QStringView a = view();
+        const QStringView b = next.view();
+        if (a.isEmpty()) {
+            *this = next;
+            return;
+        }
+        if (!plus && !m_owned && !next.m_owned && !b.isEmpty() &&
+            b.data() == a.data() + a.size() + 1 && a.data()[a.size()] == u' ') {
+            m_slice = QStringView(a.data(), a.size() + 1 + b.size());
+            return;
+        }
+        // Room left from earlier joins is kept: a long run of words grows in place.
+        QString joined = m_owned ? std::move(m_own) : a.toString();
+        TokenUtils::JoinWords(joined, b, plus);
+        setOwn(std::move(joined));
+    }
+
+private:
+    void setOwn(QString text)
+    {
+        m_own = std::move(text);
+        m_owned = true;
+        m_slice = QStringView();
+    }
+
+    QStringView m_slice;
+    QString m_own;
+    bool m_owned = false;
+};
+
+} // namespace
+
 OptionValue TokenUtils::readTree(const QString& text, bool header, bool repairQuotes,
                                  bool* endedInOpenQuote)
 {
@@ -261,26 +364,32 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool repairQu
     reader.SetText(text);
     reader.setRepairQuotes(repairQuotes);
 
-    QString pushedBack;
+    // A token is a view, valid until the next one is read.
+    TextPiece pushedBack;
+    bool usePushedBack = false;
     if (header) {
         // Only a real header line is dropped: many files begin without one.
-        const QString first = reader.ReadItem();
-        if (!first.startsWith(QStringLiteral("SIMISA@")))
-            pushedBack = first;
+        const QStringView first = reader.ReadView();
+        if (!first.startsWith(QStringLiteral("SIMISA@"))) {
+            pushedBack = TextPiece::of(first, reader);
+            usePushedBack = true;
+        }
     }
-    auto next = [&]() {
-        if (!pushedBack.isEmpty())
-            return std::exchange(pushedBack, QString());
-        return reader.ReadItem();
+    auto next = [&]() -> QStringView {
+        if (!usePushedBack)
+            return reader.ReadView();
+        usePushedBack = false;
+        return pushedBack.view();
     };
+    auto is = [](QStringView token, char16_t c) { return token.size() == 1 && token[0] == c; };
 
     // One block being read. Its entries gather in a scratch vector that is kept from
     // block to block, and become a list of exactly their number when the block ends.
     struct Frame
     {
         std::vector<std::pair<QString, OptionValue>> entries;
-        QString current;
-        QString pending;
+        TextPiece current;
+        TextPiece pending;
         bool started = false;
         bool plusSeen = false;
         bool join = false;
@@ -306,12 +415,11 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool repairQu
             return OptionValue(std::move(list));
         }
         // The block's value once its words end (closing parenthesis or end of text).
-        OptionValue close(QString text)
+        OptionValue close()
         {
+            QString text = pending.take();
             if (text.isEmpty())
                 return list();
-            // Joining words left room for more; the tree keeps only what it holds.
-            text.squeeze();
             if (entries.empty())
                 return OptionValue(std::move(text));
             add(std::move(text), QString());
@@ -322,16 +430,15 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool repairQu
     // Block names repeat all through a file: a small cache of the names met lets the
     // tree share one copy of each instead of holding one per entry.
     std::array<QString, 512> knownNames;
-    auto sharedName = [&knownNames](const QString& name) -> const QString& {
+    auto sharedName = [&knownNames](QStringView name) -> const QString& {
         std::size_t h = std::size_t(name.size());
         for (const QChar c : name)
             h = h * 31 + c.unicode();
         QString& known = knownNames[h % knownNames.size()];
         if (known != name)
-            known = name;
+            known = name.toString();
         return known;
     };
-    auto is = [](const QString& token, char16_t c) { return token.size() == 1 && token[0] == c; };
 
     std::vector<Frame> frames(1);
     std::size_t depth = 1; // frames[depth - 1] is the block being read
@@ -346,14 +453,14 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool repairQu
                 return finished;
             }
             Frame& parent = frames[depth - 1];
-            parent.add(sharedName(parent.current), std::move(finished));
+            parent.add(sharedName(parent.current.view()), std::move(finished));
             parent.current.clear();
             continue;
         }
 
         const bool top = depth == 1;
         Frame& f = frames[depth - 1];
-        QString t = next();
+        const QStringView t = next();
 
         if (!f.started) {
             if (is(t, u')')) {
@@ -371,16 +478,14 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool repairQu
                 delivering = true;
                 continue;
             }
-            f.current = std::move(t);
+            f.current = TextPiece::of(t, reader);
             f.started = true;
             continue;
         }
 
         if (is(t, u'(')) {
-            if (!f.pending.isEmpty()) {
-                f.pending.squeeze();
-                f.add(std::exchange(f.pending, QString()), QString());
-            }
+            if (!f.pending.isEmpty())
+                f.add(f.pending.take(), QString());
             if (depth > std::size_t(kMaxDepth))
                 throw Error(28, QStringLiteral("TokenUtils.ReadText"),
                             QStringLiteral("Out of stack space"));
@@ -395,8 +500,8 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool repairQu
             if (f.current.isEmpty() && f.pending.isEmpty()) {
                 finished = f.list();
             } else {
-                JoinWords(f.pending, f.current, f.join);
-                finished = f.close(std::move(f.pending));
+                f.pending.join(f.current, f.join);
+                finished = f.close();
             }
             --depth;
             delivering = true;
@@ -406,37 +511,34 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool repairQu
             f.plusSeen = true;
             continue;
         }
-        if (f.pending.isEmpty() && !f.join)
-            f.pending = std::move(f.current);
-        else
-            JoinWords(f.pending, f.current, f.join);
+        f.pending.join(f.current, f.join);
         const bool atEnd = t.isEmpty();
-        f.current = std::move(t);
+        f.current = TextPiece::of(t, reader);
         // A "+" joins only the two words around it.
         f.join = f.plusSeen;
         f.plusSeen = false;
         if (atEnd) {
             // End of the text: words still pending are kept as at a ")".
-            finished = f.close(std::move(f.pending));
+            finished = f.close();
             --depth;
             delivering = true;
         }
     }
 }
 
-void TokenUtils::JoinWords(QString& A, const QString& B, bool plus)
+void TokenUtils::JoinWords(QString& A, QStringView B, bool plus)
 {
     if (plus) {
         if (A.endsWith(u'"') && B.startsWith(u'"')) {
             A.chop(1);
-            A += QStringView(B).mid(1);
+            A += B.mid(1);
         } else {
             A += B;
         }
         return;
     }
     if (A.isEmpty()) {
-        A = B;
+        A = B.toString();
         return;
     }
     A += u' ';
@@ -558,9 +660,13 @@ bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const Optio
                 list.list()->Add(iFile.text(), QString(), true);
             iFile = list;
         }
-        iFile.list()->Add(segment, QString(), true);
-        // Go on with the new entry, as if it had been found.
-        p = iFile.list()->Count();
+        // The text just turned into an entry may itself bear the name: then it is the
+        // entry to go on with, as GetValue finds it first. Otherwise a new one is added.
+        p = FindEntry(iFile, segment);
+        if (p == 0) {
+            iFile.list()->Add(segment, QString(), true);
+            p = iFile.list()->Count();
+        }
         renaming = false;
     }
 
@@ -661,24 +767,44 @@ void TokenUtils::appendText(QString& out, const OptionValue& value, int level, b
         const QString& name = list.Name(i);
         const bool empty =
             (v.isText() && v.text().isEmpty()) || (v.isList() && v.list()->Count() == 0);
-        appendTabs(out, level);
-        if (empty) {
-            // A bare word stands alone on its line, followed by one blank.
-            if (!name.isEmpty()) {
-                if (forFile)
-                    appendFileFormText(out, name, level + 1);
-                else
-                    out += name;
-                out += u' ';
-            }
+        const bool plainName = isPlainWords(name, true);
+        if (level <= manyTabs().size() && plainName && v.isText() &&
+            (empty || !forFile || isPlainWords(v.text(), false) || isSimpleQuoted(v.text()))) {
+            // Most lines: a plain name, alone or with a text that is written as it stands.
+            const QStringView tabs = QStringView(manyTabs()).left(level);
+            if (empty)
+                appendLine(out, {tabs, name, u" \r\n"});
+            else
+                appendLine(out, {tabs, name, u" ( ", v.text(), u" )\r\n"});
         } else {
-            appendWrittenName(out, name, forFile);
-            out += QStringLiteral(" (");
-            if (!v.isNothing())
-                appendText(out, v, level + 1, forFile, flush);
-            out += u')';
+            appendTabs(out, level);
+            if (empty) {
+                // A bare word stands alone on its line, followed by one blank.
+                if (name.isEmpty()) {
+                    out += kCrLf;
+                } else {
+                    if (forFile)
+                        appendFileFormText(out, name, level + 1);
+                    else
+                        out += name;
+                    out += QStringLiteral(" \r\n");
+                }
+            } else if (v.isText()) {
+                appendWrittenName(out, name, forFile);
+                out += QStringLiteral(" ( ");
+                if (forFile)
+                    appendFileFormText(out, v.text(), level + 1);
+                else
+                    out += v.text();
+                out += QStringLiteral(" )\r\n");
+            } else {
+                appendWrittenName(out, name, forFile);
+                out += QStringLiteral(" (");
+                if (!v.isNothing())
+                    appendText(out, v, level + 1, forFile, flush);
+                out += QStringLiteral(")\r\n");
+            }
         }
-        out += kCrLf;
         if (flush && out.size() >= kWritePiece) {
             (*flush)(out);
             out.resize(0); // keeps its room for the next piece

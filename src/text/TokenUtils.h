@@ -47,9 +47,13 @@ public:
     // The display text of any value, also of those GetText refuses (for messages).
     static QString displayText(const OptionValue& value);
 
+    // Joins the words A and B of a block: with a blank, or after a "+" directly, two
+    // quoted pieces becoming one quoted text.
+    static void JoinWords(QString& A, QStringView B, bool plus);
+
 private:
     static int FindEntry(const OptionValue& iFile, const QString& segment);
-    static void JoinWords(QString& A, const QString& B, bool plus);
+
     static bool setValueAt(OptionValue& iFile, const QString& iKey, const OptionValue& iValue,
                            bool iCreate, bool iFirstTime, int depth);
     // `flush`, when given, takes the text made so far whenever it has grown large.

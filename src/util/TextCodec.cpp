@@ -78,7 +78,9 @@ QString TextCodec::decode(const QByteArray& bytes, Encoding* encoding)
         return text;
     }
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The mark was taken off above: a U+FEFF after it is a character of the text.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bom ? bytes.sliced(3) : bytes);
     if (!utf8.hasError()) {
         report(bom ? Encoding::Utf8Bom : Encoding::Utf8);
