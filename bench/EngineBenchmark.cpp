@@ -197,7 +197,7 @@ QString repeated(const QString& piece, qsizetype length)
 
 void scale(benchmark::internal::Benchmark* b)
 {
-    b->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Complexity(benchmark::oN);
+    b->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Complexity(benchmark::oAuto);
 }
 
 void BM_ScaleReplaceGrowing(benchmark::State& state)

@@ -80,5 +80,15 @@ fi
 rm -f "$data/out.eng" "$data/out.eng.bak"
 
 echo
-echo "== Scaling of the text helpers and the engine (fitted complexity, must be N)"
-"$bench" --benchmark_filter='^BM_Scale' 2>/dev/null | awk '/_BigO/ { printf "%-32s %s %s\n", $1, $2, $3 }'
+echo "== Scaling of the text helpers and the engine: time for 4x the input (linear: about 4,"
+echo "   quadratic: 16) and the complexity that fits best from 4 K to 1 M characters"
+printf "%-26s %12s %12s %8s %6s\n" "benchmark" "256K ms" "1M ms" "x4 ->" "fit"
+"$bench" --benchmark_filter='^BM_Scale' --benchmark_format=csv 2>/dev/null | awk -F, '
+    { gsub(/"/, "", $1) }
+    $1 ~ /\/262144$/ { split($1, n, "/"); quarter[n[1]] = $3 }
+    $1 ~ /\/1048576$/ { split($1, n, "/"); full[n[1]] = $3 }
+    $1 ~ /_BigO$/ {
+        name = $1; sub(/_BigO$/, "", name)
+        printf "%-26s %12.3f %12.3f %8.2f %6s\n", substr(name, 9), quarter[name] / 1e6,
+            full[name] / 1e6, full[name] / quarter[name], $5
+    }'

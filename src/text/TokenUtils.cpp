@@ -200,8 +200,10 @@ QString fileFormText(const QString& text, int level)
     if (readsBackAs(escaped, t, false))
         return escaped;
     // Parentheses, a lone "+", several blanks in a row or line breaks: only a quoted
-    // text keeps them.
-    return u'"' + escaped + u'"';
+    // text keeps them. It reads back quoted, so it is written as that quoted text will
+    // be written next time (cut at its line-break escapes): a second save changes
+    // nothing.
+    return fileFormText(u'"' + t + u'"', level);
 }
 
 // The name of an entry written before its "(".

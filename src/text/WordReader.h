@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <functional>
 
 namespace korvane {
 
@@ -23,8 +24,9 @@ public:
     QStringView ReadView();
     bool isSlice(QStringView token) const
     {
-        return !token.isEmpty() && token.data() >= m_text.constData() &&
-               token.data() < m_text.constData() + m_text.size();
+        const std::less<const QChar*> before;
+        return !token.isEmpty() && !before(token.data(), m_text.constData()) &&
+               before(token.data(), m_text.constData() + m_text.size());
     }
 
     // Repair mode, for text whose quotes do not pair up (a typo such as ""..\x.sms"):

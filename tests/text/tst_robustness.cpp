@@ -54,6 +54,8 @@ class TestRobustness : public QObject
 private slots:
     void quotedNameSettles_data();
     void quotedNameSettles();
+    void quotedTextSettles_data();
+    void quotedTextSettles();
     void setValueStopsAtReaderDepth();
     void setValueIntoTextOfSameName_data();
     void setValueIntoTextOfSameName();
@@ -95,6 +97,25 @@ void TestRobustness::quotedNameSettles()
     QCOMPARE(again.list()->Value(1).text(), QStringLiteral("v"));
     const QString second = fileForm(again);
     QCOMPARE(fileForm(TokenUtils::ReadText(second, false)), second);
+}
+
+void TestRobustness::quotedTextSettles_data()
+{
+    QTest::addColumn<QString>("text");
+    // Texts that only a quoted form keeps, holding line-break escapes: the quoted form is
+    // cut at them the first time already, as it is once it has been read back quoted.
+    QTest::newRow("two blanks") << QStringLiteral("a  b\\nc");
+    QTest::newRow("parenthesis") << QStringLiteral("( x\\n y");
+    QTest::newRow("stray quotes") << QStringLiteral("\"ab c\"d\" )( A\\n\"\" 0+");
+}
+
+void TestRobustness::quotedTextSettles()
+{
+    QFETCH(QString, text);
+    const QString first = fileForm(listOf(QStringLiteral("Comment"), OptionValue(text)));
+    const OptionValue again = TokenUtils::ReadText(first, false);
+    QCOMPARE(TokenUtils::GetValue(again, QStringLiteral("Comment")).text(), u'"' + text + u'"');
+    QCOMPARE(fileForm(again), first);
 }
 
 void TestRobustness::setValueStopsAtReaderDepth()
