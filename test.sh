@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Korvane with its tests and runs every test.
+# Installs what is missing, builds Korvane with its tests and runs every test; then
+# builds the core and its tests again with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs them there, the replay of the fuzz corpus included.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
@@ -8,3 +10,11 @@ chmod 700 "$XDG_RUNTIME_DIR"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+# Widget tests stay in the first build: the sanitizer build holds the core only.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_SANITIZE=ON \
+    -DKORVANE_BUILD_GUI=OFF >/dev/null
+cmake --build build-asan -j"$(nproc)"
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" \
+    UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \
+    ctest --test-dir build-asan --output-on-failure -j"$(nproc)"

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing on this machine, and only those.
-# Usage: scripts/deps.sh [build|test]
+# Usage: scripts/deps.sh [build|test|bench|fuzz]
 set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev)
 if [ "${1:-build}" = test ]; then
     packages+=(xvfb xauth xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
         libglib2.0-bin python3-aiosmtpd appstream hicolor-icon-theme dpkg-dev file)
+fi
+if [ "${1:-build}" = bench ]; then
+    packages+=(libbenchmark-dev time)
+fi
+if [ "${1:-build}" = fuzz ]; then
+    packages+=(clang-14 libclang-rt-14-dev)
 fi
 
 missing=()

@@ -24,6 +24,20 @@ Error backupError(const QString& backupPath, const QString& why)
                  QStringLiteral("Path/File access error: %1 (%2)").arg(backupPath, why));
 }
 
+QString headerLines()
+{
+    return TokenUtils::header() + QStringLiteral("\r\n\r\n");
+}
+
+// The mark of UTF-16LE, then the header line and an empty line when asked for.
+QByteArray wideStart(bool header)
+{
+    QByteArray bytes("\xFF\xFE");
+    if (header)
+        TextCodec::appendUtf16LE(bytes, headerLines());
+    return bytes;
+}
+
 } // namespace
 
 void TreeFileWriter::makeBackup(const QString& path)
@@ -48,27 +62,47 @@ void TreeFileWriter::makeBackup(const QString& path, const QString& backupPath)
 QByteArray TreeFileWriter::fileBytes(const OptionValue& tree, bool wide, bool header,
                                      TextCodec::Encoding narrow)
 {
+    if (wide) {
+        QByteArray bytes = wideStart(header);
+        TokenUtils::WriteText(
+            tree, [&](const QString& piece) { TextCodec::appendUtf16LE(bytes, piece); });
+        return bytes;
+    }
     QString text = TokenUtils::GetText(tree, 0, true);
     if (header)
-        text = TokenUtils::header() + QStringLiteral("\r\n\r\n") + text;
-    return TextCodec::encode(text, wide ? TextCodec::Encoding::Utf16LE : narrow);
+        text = headerLines() + text;
+    return TextCodec::encode(text, narrow);
 }
 
 bool TreeFileWriter::WriteTreeFile(const QString& path, const OptionValue& tree, bool wide,
                                    bool header, TextCodec::Encoding narrow)
 {
-    // The text is made first: a tree that cannot be written leaves the file untouched.
-    const QByteArray bytes = fileBytes(tree, wide, header, narrow);
-    // Any existing file is backed up, hidden or not.
-    if (QFileInfo(nativePath(path)).isFile())
-        makeBackup(path);
     QSaveFile file(nativePath(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    bool written = true;
+    if (wide) {
+        // Written piece by piece: a large tree is never held whole as text or bytes.
+        QByteArray bytes = wideStart(header);
+        TokenUtils::WriteText(tree, [&](const QString& piece) {
+            TextCodec::appendUtf16LE(bytes, piece);
+            written = written && file.write(bytes) == bytes.size();
+            bytes.resize(0);
+        });
+        written = written && file.write(bytes) == bytes.size();
+    } else {
+        const QByteArray bytes = fileBytes(tree, wide, header, narrow);
+        written = file.write(bytes) == bytes.size();
+    }
+    if (!written) {
         file.cancelWriting();
         return false;
     }
+    // The tree is all written (to a temporary file) before the backup is made: a tree
+    // that cannot be written raises its error here and leaves both files untouched. Any
+    // existing file is backed up, hidden or not.
+    if (QFileInfo(nativePath(path)).isFile())
+        makeBackup(path);
     return file.commit();
 }
 

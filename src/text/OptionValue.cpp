@@ -6,6 +6,8 @@ namespace korvane {
 
 OptionValue::OptionValue(const QString& text) : m_kind(Kind::Text), m_text(text) {}
 
+OptionValue::OptionValue(QString&& text) : m_kind(Kind::Text), m_text(std::move(text)) {}
+
 OptionValue::OptionValue(const char* text) : m_kind(Kind::Text), m_text(QString::fromUtf8(text)) {}
 
 OptionValue::OptionValue(OptionsPtr list)

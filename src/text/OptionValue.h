@@ -24,6 +24,7 @@ public:
 
     OptionValue() = default;
     OptionValue(const QString& text);
+    OptionValue(QString&& text);
     OptionValue(const char* text);
     OptionValue(OptionsPtr list);
 

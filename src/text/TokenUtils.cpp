@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QStringView>
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <vector>
 
 namespace korvane {
@@ -14,6 +17,8 @@ namespace korvane {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+// Characters of text that WriteText gathers before handing them on.
+constexpr qsizetype kWritePiece = 128 * 1024;
 
 QStringView trimBlanks(QStringView s)
 {
@@ -48,15 +53,63 @@ int positionOf(const QString& segment)
     return static_cast<int>(n);
 }
 
+// The number of segments of a key path: blanks outside double-quoted stretches cut it.
+int segmentCount(const QString& key)
+{
+    int count = 1;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i + 1 < key.size(); ++i) {
+        if (key[i] == u'"')
+            inQuotes = !inQuotes;
+        else if (key[i] == u' ' && !inQuotes)
+            ++count;
+    }
+    return count;
+}
+
 QString tabs(int level)
 {
     return QString(level, u'\t');
 }
 
+const QString& manyTabs()
+{
+    static const QString many(256, u'\t');
+    return many;
+}
+
+void appendTabs(QString& out, int level)
+{
+    const QString& many = manyTabs();
+    for (; level > many.size(); level -= int(many.size()))
+        out += many;
+    out += QStringView(many).left(level);
+}
+
+// Appends a whole line at once: the writer makes one line per entry, and one size
+// check per line costs less than one per piece.
+void appendLine(QString& out, std::initializer_list<QStringView> pieces)
+{
+    qsizetype size = 0;
+    for (const QStringView piece : pieces)
+        size += piece.size();
+    const qsizetype at = out.size();
+    out.resize(at + size); // grows by steps, as appending does
+    QChar* p = out.data() + at;
+    for (const QStringView piece : pieces) {
+        std::copy(piece.begin(), piece.end(), p);
+        p += piece.size();
+    }
+}
+
 // A backslash that is neither part of \\ nor of \n would not read back: double it.
 QString sanitizeBackslashes(const QString& text)
 {
-    if (!text.contains(u'\\'))
+    // Usually every backslash already begins a pair.
+    qsizetype i = text.indexOf(u'\\');
+    while (i >= 0 && i + 1 < text.size() && (text[i + 1] == u'\\' || text[i + 1] == u'n'))
+        i = text.indexOf(u'\\', i + 2);
+    if (i < 0)
         return text;
     QString out;
     out.reserve(text.size() + 8);
@@ -106,6 +159,25 @@ bool readsBackAs(const QString& written, const QString& expected, bool singleWor
     return !reader.endedInOpenQuote() && joined == expected;
 }
 
+// True for words of ordinary characters separated by single blanks, none of them a
+// lone "+": the common text, which reads back as it stands without being tokenized.
+bool isPlainWords(QStringView t, bool singleWord)
+{
+    if (t.isEmpty() || t.front() == u' ' || t.back() == u' ')
+        return false;
+    qsizetype wordStart = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (WordReader::isPlain(t[i]))
+            continue;
+        if (t[i] != u' ')
+            return false;
+        if (singleWord || t[i - 1] == u' ' || (i - wordStart == 1 && t[wordStart] == u'+'))
+            return false;
+        wordStart = i + 1;
+    }
+    return !(t.size() - wordStart == 1 && t[wordStart] == u'+');
+}
+
 // The file form of a text: a quoted text gets its inner quotes escaped and is cut after
 // every line-break escape; any other text is written so that it reads back as it is.
 QString fileFormText(const QString& text, int level)
@@ -128,8 +200,10 @@ QString fileFormText(const QString& text, int level)
     if (readsBackAs(escaped, t, false))
         return escaped;
     // Parentheses, a lone "+", several blanks in a row or line breaks: only a quoted
-    // text keeps them.
-    return u'"' + escaped + u'"';
+    // text keeps them. It reads back quoted, so it is written as that quoted text will
+    // be written next time (cut at its line-break escapes): a second save changes
+    // nothing.
+    return fileFormText(u'"' + t + u'"', level);
 }
 
 // The name of an entry written before its "(".
@@ -140,9 +214,42 @@ QString writtenName(const QString& name, bool forFile)
     if (!forFile || candidate.isEmpty())
         return candidate;
     const QString t = sanitizeBackslashes(candidate);
+    // A quoted name reads back with its quotes, so it is written like a quoted text;
+    // quoting it once more would add a pair of quotes at every save.
+    if (isQuoted(t))
+        return u'"' + escapeQuotes(t.mid(1, t.size() - 2)) + u'"';
     if (readsBackAs(t, t, true))
         return t;
     return u'"' + escapeQuotes(sanitizeBackslashes(name)) + u'"';
+}
+
+// A quoted text with neither a quote nor a backslash inside: written as it stands.
+bool isSimpleQuoted(QStringView t)
+{
+    if (t.size() < 2 || t.front() != u'"' || t.back() != u'"')
+        return false;
+    for (const QChar c : t.mid(1, t.size() - 2)) {
+        if (c == u'"' || c == u'\\')
+            return false;
+    }
+    return true;
+}
+
+// Most texts and names are plain words or simple quoted texts, written as they stand.
+void appendFileFormText(QString& out, const QString& text, int level)
+{
+    if (isPlainWords(text, false) || isSimpleQuoted(text))
+        out += text;
+    else
+        out += fileFormText(text, level);
+}
+
+void appendWrittenName(QString& out, const QString& name, bool forFile)
+{
+    if (isPlainWords(name, true))
+        out += name;
+    else
+        out += writtenName(name, forFile);
 }
 
 Error readError(const QString& description)
@@ -167,10 +274,11 @@ OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw readError(QStringLiteral("Path/File access error: ") + iFileName);
-    const QByteArray bytes = file.readAll();
+    const QString text = TextCodec::decode(file, encoding);
     if (file.error() != QFileDevice::NoError)
         throw readError(QStringLiteral("Path/File access error: ") + iFileName);
-    return ReadText(TextCodec::decode(bytes, encoding), iEntete);
+    file.close();
+    return ReadText(text, iEntete);
 }
 
 OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete)
@@ -184,6 +292,73 @@ OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete)
     return tree;
 }
 
+namespace {
+
+// A word, or the joined words of a block, as the reader keeps them: a stretch of the
+// text as long as it is one, a text of its own once it is not. Most words and most
+// values of a file so cost no copy until they go into the tree, and then one.
+class TextPiece
+{
+public:
+    static TextPiece of(QStringView token, const WordReader& reader)
+    {
+        TextPiece piece;
+        if (reader.isSlice(token))
+            piece.m_slice = token;
+        else
+            piece.setOwn(token.toString());
+        return piece;
+    }
+
+    QStringView view() const { return m_owned ? QStringView(m_own) : m_slice; }
+    bool isEmpty() const { return view().isEmpty(); }
+    void clear() { *this = TextPiece(); }
+
+    // The text, for the tree: exactly as long as it is. The piece is left empty.
+    QString take()
+    {
+        QString text = m_owned ? std::move(m_own) : m_slice.toString();
+        text.squeeze();
+        clear();
+        return text;
+    }
+
+    // JoinWords with `next` as B; two stretches of the text one blank apart join into
+    // one stretch without a copy.
+    void join(const TextPiece& next, bool plus)
+    {
+        const QStringView a = view();
+        const QStringView b = next.view();
+        if (a.isEmpty()) {
+            *this = next;
+            return;
+        }
+        if (!plus && !m_owned && !next.m_owned && !b.isEmpty() &&
+            b.data() == a.data() + a.size() + 1 && a.data()[a.size()] == u' ') {
+            m_slice = QStringView(a.data(), a.size() + 1 + b.size());
+            return;
+        }
+        // Room left from earlier joins is kept: a long run of words grows in place.
+        QString joined = m_owned ? std::move(m_own) : a.toString();
+        TokenUtils::JoinWords(joined, b, plus);
+        setOwn(std::move(joined));
+    }
+
+private:
+    void setOwn(QString text)
+    {
+        m_own = std::move(text);
+        m_owned = true;
+        m_slice = QStringView();
+    }
+
+    QStringView m_slice;
+    QString m_own;
+    bool m_owned = false;
+};
+
+} // namespace
+
 OptionValue TokenUtils::readTree(const QString& text, bool header, bool repairQuotes,
                                  bool* endedInOpenQuote)
 {
@@ -191,147 +366,181 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool repairQu
     reader.SetText(text);
     reader.setRepairQuotes(repairQuotes);
 
-    QString pushedBack;
+    // A token is a view, valid until the next one is read.
+    TextPiece pushedBack;
+    bool usePushedBack = false;
     if (header) {
         // Only a real header line is dropped: many files begin without one.
-        const QString first = reader.ReadItem();
-        if (!first.startsWith(QStringLiteral("SIMISA@")))
-            pushedBack = first;
+        const QStringView first = reader.ReadView();
+        if (!first.startsWith(QStringLiteral("SIMISA@"))) {
+            pushedBack = TextPiece::of(first, reader);
+            usePushedBack = true;
+        }
     }
-    auto next = [&]() {
-        if (!pushedBack.isEmpty())
-            return std::exchange(pushedBack, QString());
-        return reader.ReadItem();
+    auto next = [&]() -> QStringView {
+        if (!usePushedBack)
+            return reader.ReadView();
+        usePushedBack = false;
+        return pushedBack.view();
     };
+    auto is = [](QStringView token, char16_t c) { return token.size() == 1 && token[0] == c; };
 
+    // One block being read. Its entries gather in a scratch vector that is kept from
+    // block to block, and become a list of exactly their number when the block ends.
     struct Frame
     {
-        OptionsPtr list;
-        QString current;
-        QString pending;
+        std::vector<std::pair<QString, OptionValue>> entries;
+        TextPiece current;
+        TextPiece pending;
         bool started = false;
         bool plusSeen = false;
         bool join = false;
 
-        void add(const QString& name, const OptionValue& value)
+        void reset()
         {
-            if (!list)
-                list = std::make_shared<cOptions>();
-            list->Add(name, value, true);
+            entries.clear();
+            current.clear();
+            pending.clear();
+            started = plusSeen = join = false;
         }
-        OptionValue listOrEmpty() const
+        void add(QString name, OptionValue value)
         {
-            return list ? OptionValue(list) : OptionValue::newList();
+            entries.emplace_back(std::move(name), std::move(value));
+        }
+        OptionValue list()
+        {
+            auto list = std::make_shared<cOptions>();
+            list->reserve(int(entries.size()));
+            for (auto& [name, value] : entries)
+                list->Add(std::move(name), std::move(value));
+            entries.clear();
+            return OptionValue(std::move(list));
         }
         // The block's value once its words end (closing parenthesis or end of text).
-        OptionValue close(QString text)
+        OptionValue close()
         {
+            QString text = pending.take();
             if (text.isEmpty())
-                return listOrEmpty();
-            if (!list || list->Count() == 0)
-                return OptionValue(text);
-            list->Add(text, QString(), true);
-            return OptionValue(list);
+                return list();
+            if (entries.empty())
+                return OptionValue(std::move(text));
+            add(std::move(text), QString());
+            return list();
         }
     };
 
-    std::vector<Frame> stack(1);
-    OptionValue finished; // the value of the block that just ended
+    // Block names repeat all through a file: a small cache of the names met lets the
+    // tree share one copy of each instead of holding one per entry.
+    std::array<QString, 512> knownNames;
+    auto sharedName = [&knownNames](QStringView name) -> const QString& {
+        std::size_t h = std::size_t(name.size());
+        for (const QChar c : name)
+            h = h * 31 + c.unicode();
+        QString& known = knownNames[h % knownNames.size()];
+        if (known != name)
+            known = name.toString();
+        return known;
+    };
+
+    std::vector<Frame> frames(1);
+    std::size_t depth = 1; // frames[depth - 1] is the block being read
+    OptionValue finished;  // the value of the block that just ended
     bool delivering = false;
 
     for (;;) {
         if (delivering) {
             delivering = false;
-            if (stack.empty()) {
+            if (depth == 0) {
                 *endedInOpenQuote = reader.endedInOpenQuote();
                 return finished;
             }
-            Frame& parent = stack.back();
-            parent.add(parent.current, finished);
+            Frame& parent = frames[depth - 1];
+            parent.add(sharedName(parent.current.view()), std::move(finished));
             parent.current.clear();
             continue;
         }
 
-        const bool top = stack.size() == 1;
-        Frame& f = stack.back();
-        const QString t = next();
+        const bool top = depth == 1;
+        Frame& f = frames[depth - 1];
+        const QStringView t = next();
 
         if (!f.started) {
-            if (t == u")") {
+            if (is(t, u')')) {
                 // An unmatched ")" at the top level is skipped; it does not end the text.
                 if (top)
                     continue;
                 finished = OptionValue::nothing();
-                stack.pop_back();
+                --depth;
                 delivering = true;
                 continue;
             }
             if (t.isEmpty()) {
                 finished = OptionValue::newList();
-                stack.pop_back();
+                --depth;
                 delivering = true;
                 continue;
             }
-            f.current = t;
+            f.current = TextPiece::of(t, reader);
             f.started = true;
             continue;
         }
 
-        if (t == u"(") {
-            if (!f.pending.isEmpty()) {
-                f.add(f.pending, QString());
-                f.pending.clear();
-            }
-            if (stack.size() > kMaxDepth)
+        if (is(t, u'(')) {
+            if (!f.pending.isEmpty())
+                f.add(f.pending.take(), QString());
+            if (depth > std::size_t(kMaxDepth))
                 throw Error(28, QStringLiteral("TokenUtils.ReadText"),
                             QStringLiteral("Out of stack space"));
-            stack.emplace_back();
+            if (depth == frames.size())
+                frames.emplace_back();
+            frames[depth++].reset();
             continue;
         }
-        if (t == u")") {
+        if (is(t, u')')) {
             if (top)
                 continue;
             if (f.current.isEmpty() && f.pending.isEmpty()) {
-                finished = f.listOrEmpty();
+                finished = f.list();
             } else {
-                JoinWords(f.pending, f.current, f.join);
-                finished = f.close(std::move(f.pending));
+                f.pending.join(f.current, f.join);
+                finished = f.close();
             }
-            stack.pop_back();
+            --depth;
             delivering = true;
             continue;
         }
-        if (t == u"+") {
+        if (is(t, u'+')) {
             f.plusSeen = true;
             continue;
         }
-        JoinWords(f.pending, f.current, f.join);
-        f.current = t;
+        f.pending.join(f.current, f.join);
+        const bool atEnd = t.isEmpty();
+        f.current = TextPiece::of(t, reader);
         // A "+" joins only the two words around it.
         f.join = f.plusSeen;
         f.plusSeen = false;
-        if (t.isEmpty()) {
+        if (atEnd) {
             // End of the text: words still pending are kept as at a ")".
-            finished = f.close(std::move(f.pending));
-            stack.pop_back();
+            finished = f.close();
+            --depth;
             delivering = true;
         }
     }
 }
 
-void TokenUtils::JoinWords(QString& A, const QString& B, bool plus)
+void TokenUtils::JoinWords(QString& A, QStringView B, bool plus)
 {
     if (plus) {
         if (A.endsWith(u'"') && B.startsWith(u'"')) {
             A.chop(1);
-            A += QStringView(B).mid(1);
+            A += B.mid(1);
         } else {
             A += B;
         }
         return;
     }
     if (A.isEmpty()) {
-        A = B;
+        A = B.toString();
         return;
     }
     A += u' ';
@@ -443,7 +652,9 @@ bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const Optio
         p = positionOf(segment);
 
     if (p == 0) {
-        if (iFirstTime || !iCreate)
+        // Entries are created only where the reader can still read them back, and a key
+        // that would go deeper changes nothing at all.
+        if (iFirstTime || !iCreate || depth + segmentCount(iKey) > kMaxDepth)
             return false;
         if (!iFile.isList()) {
             OptionValue list = OptionValue::newList();
@@ -451,9 +662,13 @@ bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const Optio
                 list.list()->Add(iFile.text(), QString(), true);
             iFile = list;
         }
-        iFile.list()->Add(segment, QString(), true);
-        // Go on with the new entry, as if it had been found.
-        p = iFile.list()->Count();
+        // The text just turned into an entry may itself bear the name: then it is the
+        // entry to go on with, as GetValue finds it first. Otherwise a new one is added.
+        p = FindEntry(iFile, segment);
+        if (p == 0) {
+            iFile.list()->Add(segment, QString(), true);
+            p = iFile.list()->Count();
+        }
         renaming = false;
     }
 
@@ -507,16 +722,29 @@ QString TokenUtils::displayText(const OptionValue& value)
     }
 }
 
-void TokenUtils::appendText(QString& out, const OptionValue& value, int level, bool forFile)
+void TokenUtils::WriteText(const OptionValue& cCollection,
+                           const std::function<void(const QString&)>& write)
+{
+    QString out;
+    out.reserve(kWritePiece + kWritePiece / 4);
+    appendText(out, cCollection, 0, true, &write);
+    if (!out.isEmpty())
+        write(out);
+}
+
+void TokenUtils::appendText(QString& out, const OptionValue& value, int level, bool forFile,
+                            const std::function<void(const QString&)>* flush)
 {
     switch (value.kind()) {
     case OptionValue::Kind::Text: {
         if (value.text().isEmpty())
             return;
-        const QString text = forFile ? fileFormText(value.text(), level) : value.text();
         if (level > 0)
             out += u' ';
-        out += text;
+        if (forFile)
+            appendFileFormText(out, value.text(), level);
+        else
+            out += value.text();
         if (level > 0)
             out += u' ';
         return;
@@ -536,30 +764,56 @@ void TokenUtils::appendText(QString& out, const OptionValue& value, int level, b
         return;
     if (level > 0)
         out += kCrLf;
-    const QString indent = tabs(level);
     for (int i = 1; i <= list.Count(); ++i) {
         const OptionValue& v = list.Value(i);
         const QString& name = list.Name(i);
         const bool empty =
             (v.isText() && v.text().isEmpty()) || (v.isList() && v.list()->Count() == 0);
-        out += indent;
-        if (empty) {
-            // A bare word stands alone on its line, followed by one blank.
-            if (!name.isEmpty()) {
-                out += forFile ? fileFormText(name, level + 1) : name;
-                out += u' ';
-            }
+        const bool plainName = isPlainWords(name, true);
+        if (level <= manyTabs().size() && plainName && v.isText() &&
+            (empty || !forFile || isPlainWords(v.text(), false) || isSimpleQuoted(v.text()))) {
+            // Most lines: a plain name, alone or with a text that is written as it stands.
+            const QStringView tabs = QStringView(manyTabs()).left(level);
+            if (empty)
+                appendLine(out, {tabs, name, u" \r\n"});
+            else
+                appendLine(out, {tabs, name, u" ( ", v.text(), u" )\r\n"});
         } else {
-            out += writtenName(name, forFile);
-            out += QStringLiteral(" (");
-            if (!v.isNothing())
-                appendText(out, v, level + 1, forFile);
-            out += u')';
+            appendTabs(out, level);
+            if (empty) {
+                // A bare word stands alone on its line, followed by one blank.
+                if (name.isEmpty()) {
+                    out += kCrLf;
+                } else {
+                    if (forFile)
+                        appendFileFormText(out, name, level + 1);
+                    else
+                        out += name;
+                    out += QStringLiteral(" \r\n");
+                }
+            } else if (v.isText()) {
+                appendWrittenName(out, name, forFile);
+                out += QStringLiteral(" ( ");
+                if (forFile)
+                    appendFileFormText(out, v.text(), level + 1);
+                else
+                    out += v.text();
+                out += QStringLiteral(" )\r\n");
+            } else {
+                appendWrittenName(out, name, forFile);
+                out += QStringLiteral(" (");
+                if (!v.isNothing())
+                    appendText(out, v, level + 1, forFile, flush);
+                out += QStringLiteral(")\r\n");
+            }
         }
-        out += kCrLf;
+        if (flush && out.size() >= kWritePiece) {
+            (*flush)(out);
+            out.resize(0); // keeps its room for the next piece
+        }
     }
     if (level > 0)
-        out += tabs(level - 1);
+        appendTabs(out, level - 1);
 }
 
 } // namespace korvane

@@ -4,6 +4,7 @@
 #include "util/TextCodec.h"
 
 #include <QString>
+#include <functional>
 
 namespace korvane {
 
@@ -38,16 +39,26 @@ public:
 
     // File form (iForFile) or display form of a value at an indentation level.
     static QString GetText(const OptionValue& cCollection, int iDecalage, bool iForFile);
+    // The file form of a tree (level 0) handed to `write` piece by piece, in order, so
+    // that a large file never has to be held whole as text.
+    static void WriteText(const OptionValue& cCollection,
+                          const std::function<void(const QString&)>& write);
 
     // The display text of any value, also of those GetText refuses (for messages).
     static QString displayText(const OptionValue& value);
 
+    // Joins the words A and B of a block: with a blank, or after a "+" directly, two
+    // quoted pieces becoming one quoted text.
+    static void JoinWords(QString& A, QStringView B, bool plus);
+
 private:
     static int FindEntry(const OptionValue& iFile, const QString& segment);
-    static void JoinWords(QString& A, const QString& B, bool plus);
+
     static bool setValueAt(OptionValue& iFile, const QString& iKey, const OptionValue& iValue,
                            bool iCreate, bool iFirstTime, int depth);
-    static void appendText(QString& out, const OptionValue& value, int level, bool forFile);
+    // `flush`, when given, takes the text made so far whenever it has grown large.
+    static void appendText(QString& out, const OptionValue& value, int level, bool forFile,
+                           const std::function<void(const QString&)>* flush = nullptr);
     static OptionValue readTree(const QString& text, bool header, bool repairQuotes,
                                 bool* endedInOpenQuote);
 };

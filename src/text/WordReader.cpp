@@ -14,11 +14,6 @@ Error escapeError(QChar c)
                  QStringLiteral("Car = \\%1 (ASCII %2)").arg(c).arg(c.unicode()));
 }
 
-bool isParenthesis(QChar c)
-{
-    return c == u'(' || c == u')';
-}
-
 } // namespace
 
 QString WordReader::ReadToEnd() const
@@ -36,8 +31,50 @@ void WordReader::SetText(const QString& text)
 
 QString WordReader::ReadItem()
 {
+    return ReadView().toString();
+}
+
+QStringView WordReader::ReadView()
+{
     const qsizetype length = m_text.size();
-    QString token;
+    const QChar* const data = m_text.constData();
+    const QStringView text(m_text);
+
+    // Most tokens are plain words or parentheses: slices of the text.
+    while (m_position < length && isSeparator(data[m_position]))
+        ++m_position;
+    if (m_position < length && isParenthesis(data[m_position]))
+        return text.mid(m_position++, 1);
+    qsizetype end = m_position;
+    while (end < length && isOrdinary(data[end], false))
+        ++end;
+    if (end > m_position && (end == length || isOrdinary(data[end], true))) {
+        // The word ends at a separator (read past it), a parenthesis or the end.
+        const QStringView word = text.mid(m_position, end - m_position);
+        m_position = end < length && isSeparator(data[end]) ? end + 1 : end;
+        return word;
+    }
+    if (end < length && data[end] == u'"' && !m_quotesAreLiteral && !m_repair) {
+        // A quoted stretch without escapes ends the token at its closing quote.
+        qsizetype close = end + 1;
+        while (close < length && data[close] != u'"' && data[close] != u'\\')
+            ++close;
+        if (close < length && data[close] == u'"') {
+            const QStringView word = text.mid(m_position, close + 1 - m_position);
+            m_position = close + 1;
+            return word;
+        }
+    }
+
+    // The token is built in a buffer; when no escape changed it, the slice of the text
+    // that holds the same characters stands for it.
+    const qsizetype tokenStart = m_position;
+    QString& token = m_token;
+    token.resize(0);
+    auto done = [&]() -> QStringView {
+        const QStringView same = text.mid(tokenStart, token.size());
+        return same == token ? same : QStringView(token);
+    };
     bool quoted = false;
     bool escape = false;
     qsizetype quoteStart = -1;      // position of the quote that opened the stretch
@@ -55,15 +92,14 @@ QString WordReader::ReadItem()
             if (!quoted && isSeparator(c)) {
                 ++m_position;
                 if (!token.isEmpty())
-                    return token;
+                    return done();
                 continue;
             }
             if (!quoted && isParenthesis(c)) {
                 if (!token.isEmpty())
-                    return token;
+                    return done();
                 // A parenthesis is always a token of its own, whatever touches it.
-                ++m_position;
-                return QString(c);
+                return text.mid(m_position++, 1);
             }
             if (c == u'\\' && !escaped) {
                 escape = true;
@@ -86,7 +122,7 @@ QString WordReader::ReadItem()
                 }
                 if (pendingError)
                     throw *pendingError;
-                return token;
+                return done();
             }
             if (escaped) {
                 if (c == u'"') {
@@ -105,15 +141,19 @@ QString WordReader::ReadItem()
                 ++m_position;
                 continue;
             }
-            token += c;
-            ++m_position;
+            // An ordinary character, and the run of them that follows.
+            qsizetype runEnd = m_position + 1;
+            while (runEnd < length && isOrdinary(data[runEnd], quoted))
+                ++runEnd;
+            token += QStringView(m_text).mid(m_position, runEnd - m_position);
+            m_position = runEnd;
         }
 
         if (!quoted)
-            return token;
+            return done();
         if (!m_repair) {
             m_endedInOpenQuote = true;
-            return token;
+            return done();
         }
         // The stretch never closed: its opening quote was a stray one. Read on from
         // just after it with every later quote taken as an ordinary character.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+#include <array>
+#include <functional>
 
 namespace korvane {
 
@@ -16,6 +19,15 @@ public:
     void SetText(const QString& text);
     // The next token, or the empty text when only separators are left.
     QString ReadItem();
+    // The same token as a view, valid until the next call: most tokens are slices of the
+    // text (isSlice), the others are built in a buffer that the next call reuses.
+    QStringView ReadView();
+    bool isSlice(QStringView token) const
+    {
+        const std::less<const QChar*> before;
+        return !token.isEmpty() && !before(token.data(), m_text.constData()) &&
+               before(token.data(), m_text.constData() + m_text.size());
+    }
 
     // Repair mode, for text whose quotes do not pair up (a typo such as ""..\x.sms"):
     // a quote that would close a stretch but is directly followed by an ordinary
@@ -30,9 +42,46 @@ public:
         const char16_t u = c.unicode();
         return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n' || u == 0;
     }
+    static bool isParenthesis(QChar c) { return c == u'(' || c == u')'; }
+    // Neither a separator, a parenthesis, a quote nor a backslash.
+    static bool isPlain(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return u > u'\\' || kSpecial[u] == 0;
+    }
 
 private:
+    // Neither a quote (unless quotes are literal) nor a backslash, nor outside quotes a
+    // separator or a parenthesis: a character that is simply part of the token.
+    bool isOrdinary(QChar c, bool quoted) const
+    {
+        const char16_t u = c.unicode();
+        if (u > u'\\') // above every special character
+            return true;
+        // Characters below the backslash: a table says which ones are special.
+        const unsigned char special = kSpecial[u];
+        if (special == 0)
+            return true;
+        if (special == kQuote)
+            return m_quotesAreLiteral;
+        return quoted && special != kBackslash;
+    }
+
+    // Kinds of the special characters, all at or below the backslash.
+    static constexpr unsigned char kSeparatorOrParenthesis = 1;
+    static constexpr unsigned char kQuote = 2;
+    static constexpr unsigned char kBackslash = 3;
+    static constexpr auto kSpecial = [] {
+        std::array<unsigned char, 0x5D> table{};
+        for (const char16_t c : {u' ', u'\t', u'\r', u'\n', u'\0', u'(', u')'})
+            table[c] = kSeparatorOrParenthesis;
+        table[u'"'] = kQuote;
+        table[u'\\'] = kBackslash;
+        return table;
+    }();
+
     QString m_text;
+    QString m_token;          // the token being built when it is no slice
     qsizetype m_position = 0; // 0-based index of the next unread character
     bool m_repair = false;
     bool m_quotesAreLiteral = false; // set once a stray quote was found in repair mode

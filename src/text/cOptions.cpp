@@ -5,13 +5,12 @@ namespace korvane {
 void cOptions::Add(const QString& Name, const OptionValue& Valeur, bool AddIfAlreadyExists)
 {
     if (!AddIfAlreadyExists) {
-        for (const QString& existing : m_names) {
-            if (existing.compare(Name, Qt::CaseInsensitive) == 0)
+        for (const Entry& existing : m_entries) {
+            if (existing.name.compare(Name, Qt::CaseInsensitive) == 0)
                 return;
         }
     }
-    m_names.push_back(Name);
-    m_values.push_back(Valeur);
+    m_entries.push_back({Name, Valeur});
 }
 
 OptionsPtr cOptions::Item(int Index) const

@@ -186,33 +186,33 @@ QString System::Replace(const QString& Texte, const QString& TexteRecherche,
     if (searchLength == 0 || Texte.size() < searchLength)
         return Texte;
     // The text is rebuilt in one pass. After each replacement the search goes on
-    // searchLength - 1 characters before the end of what was written, so the tail of
-    // the replacement is moved back in front of the unread input ("carry").
+    // searchLength - 1 characters before the end of what was written: a match may begin
+    // in that tail of the output ("carry") and end in the unread input.
+    const QStringView text(Texte);
+    const QStringView search(TexteRecherche);
     QString out;
     out.reserve(Texte.size());
-    QString carry;
     qsizetype input = 0;
-    const QStringView text(Texte);
+    qsizetype carry = 0;
     for (;;) {
         // A match that starts inside the carry.
         qsizetype inCarry = -1;
-        for (qsizetype i = 0; i < carry.size(); ++i) {
-            const qsizetype fromCarry = carry.size() - i;
+        for (qsizetype i = out.size() - carry; i < out.size(); ++i) {
+            const qsizetype fromCarry = out.size() - i;
             const qsizetype fromInput = searchLength - fromCarry;
             if (input + fromInput > text.size())
                 break;
-            if (QStringView(carry).mid(i) == QStringView(TexteRecherche).left(fromCarry) &&
-                text.mid(input, fromInput) == QStringView(TexteRecherche).mid(fromCarry)) {
+            if (QStringView(out).mid(i) == search.left(fromCarry) &&
+                text.mid(input, fromInput) == search.mid(fromCarry)) {
                 inCarry = i;
                 break;
             }
         }
         if (inCarry >= 0) {
-            out += QStringView(carry).left(inCarry);
-            input += searchLength - (carry.size() - inCarry);
+            input += searchLength - (out.size() - inCarry);
+            out.truncate(inCarry);
         } else {
             const qsizetype p = Texte.indexOf(TexteRecherche, input);
-            out += carry;
             if (p < 0) {
                 out += text.mid(input);
                 return out;
@@ -221,9 +221,7 @@ QString System::Replace(const QString& Texte, const QString& TexteRecherche,
             input = p + searchLength;
         }
         out += TexteDeRemplacement;
-        const qsizetype keep = std::min<qsizetype>(searchLength - 1, out.size());
-        carry = out.right(keep);
-        out.chop(keep);
+        carry = std::min<qsizetype>(searchLength - 1, out.size());
     }
 }
 

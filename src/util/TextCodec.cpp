@@ -1,7 +1,9 @@
 #include "util/TextCodec.h"
 
+#include <QIODevice>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtEndian>
 #include <array>
 
 namespace korvane {
@@ -14,6 +16,19 @@ constexpr std::array<char16_t, 32> kHigh1252 = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QByteArray utf8WithMark(const QString& text)
+{
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+// Narrow bytes carry no mark of their encoding: code-page bytes may happen to form valid
+// UTF-8, or begin with FF FE, and be read back as another text. Such a text is written
+// as UTF-8 with its mark, which always reads back.
+bool readsBackAs(const QByteArray& bytes, const QString& text)
+{
+    return TextCodec::decode(bytes) == text;
+}
 
 } // namespace
 
@@ -59,14 +74,13 @@ QString TextCodec::decode(const QByteArray& bytes, Encoding* encoding)
         // A last odd byte is no character and is dropped.
         const qsizetype units = (bytes.size() - 2) / 2;
         QString text(units, Qt::Uninitialized);
-        const auto* src = reinterpret_cast<const uchar*>(bytes.constData()) + 2;
-        char16_t* dst = reinterpret_cast<char16_t*>(text.data());
-        for (qsizetype i = 0; i < units; ++i)
-            dst[i] = char16_t(src[2 * i] | (src[2 * i + 1] << 8));
+        qFromLittleEndian<char16_t>(bytes.constData() + 2, units, text.data());
         return text;
     }
     const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // The mark was taken off above: a U+FEFF after it is a character of the text.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bom ? bytes.sliced(3) : bytes);
     if (!utf8.hasError()) {
         report(bom ? Encoding::Utf8Bom : Encoding::Utf8);
@@ -76,33 +90,57 @@ QString TextCodec::decode(const QByteArray& bytes, Encoding* encoding)
     return fromWindows1252(bytes);
 }
 
+QString TextCodec::decode(QIODevice& device, Encoding* encoding)
+{
+    const QByteArray mark = device.peek(2);
+    if (mark.size() < 2 || uchar(mark[0]) != 0xFF || uchar(mark[1]) != 0xFE ||
+        device.isSequential())
+        return decode(device.readAll(), encoding);
+    // UTF-16LE is read straight into the text: a large file is not held twice.
+    if (encoding)
+        *encoding = Encoding::Utf16LE;
+    device.skip(2);
+    const qsizetype units = (device.size() - device.pos()) / 2;
+    QString text(units, Qt::Uninitialized);
+    const qint64 read = device.read(reinterpret_cast<char*>(text.data()), units * 2);
+    if (read < 0)
+        return QString();
+    text.truncate(read / 2); // a last odd byte is no character
+    qFromLittleEndian<char16_t>(text.constData(), text.size(), text.data());
+    return text;
+}
+
+void TextCodec::appendUtf16LE(QByteArray& out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 2);
+    qToLittleEndian<char16_t>(text.data(), text.size(), out.data() + start);
+}
+
 QByteArray TextCodec::encode(const QString& text, Encoding encoding)
 {
     switch (encoding) {
     case Encoding::Utf16LE: {
         QByteArray bytes(2 + text.size() * 2, Qt::Uninitialized);
-        auto* dst = reinterpret_cast<uchar*>(bytes.data());
-        dst[0] = 0xFF;
-        dst[1] = 0xFE;
-        const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            dst[2 + 2 * i] = uchar(src[i] & 0xFF);
-            dst[3 + 2 * i] = uchar(src[i] >> 8);
-        }
+        bytes[0] = char(0xFF);
+        bytes[1] = char(0xFE);
+        qToLittleEndian<char16_t>(text.constData(), text.size(), bytes.data() + 2);
         return bytes;
     }
     case Encoding::Windows1252: {
         QByteArray bytes;
-        if (toWindows1252(text, &bytes))
-            return bytes;
-        return text.toUtf8();
+        if (!toWindows1252(text, &bytes))
+            bytes = text.toUtf8();
+        return readsBackAs(bytes, text) ? bytes : utf8WithMark(text);
     }
     case Encoding::Utf8Bom:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        return utf8WithMark(text);
     case Encoding::Utf8:
         break;
     }
-    return text.toUtf8();
+    // A text beginning with U+FEFF would lose it to the mark test on reading.
+    QByteArray bytes = text.toUtf8();
+    return readsBackAs(bytes, text) ? bytes : utf8WithMark(text);
 }
 
 } // namespace korvane

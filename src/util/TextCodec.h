@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+class QIODevice;
 
 namespace korvane {
 
@@ -21,8 +24,15 @@ public:
 
     // Decodes the bytes of a file and tells which encoding they were in.
     static QString decode(const QByteArray& bytes, Encoding* encoding = nullptr);
+    // The same, reading the rest of an open file. The caller checks the device for a
+    // read error afterwards.
+    static QString decode(QIODevice& device, Encoding* encoding = nullptr);
+    // Appends the UTF-16LE bytes of the text, without a mark.
+    static void appendUtf16LE(QByteArray& out, QStringView text);
     // Encodes text with its byte-order mark where the encoding has one. Text that
-    // Windows-1252 cannot hold is written as UTF-8 instead of losing characters.
+    // Windows-1252 cannot hold is written as UTF-8 instead of losing characters, and
+    // narrow bytes that would read back as another text get the UTF-8 mark. Only an
+    // unpaired surrogate (no character at all) has no narrow form.
     static QByteArray encode(const QString& text, Encoding encoding);
 
     static QString fromWindows1252(const QByteArray& bytes);

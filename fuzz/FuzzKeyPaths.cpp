@@ -1,0 +1,18 @@
+// libFuzzer target: key paths (GetValue, SetValue) with arbitrary keys on a parsed tree.
+#include "FuzzChecks.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString failure = korvane::FuzzChecks::checkKeyPaths(bytes);
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "key-paths check failed: %s\n", qPrintable(failure));
+        std::abort();
+    }
+    return 0;
+}
