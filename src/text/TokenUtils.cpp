@@ -53,6 +53,27 @@ int positionOf(const QString& segment)
     return static_cast<int>(n);
 }
 
+// Where word p (1-based) of a text lies, the words numbered as System::Split(text, " ")
+// numbers its pieces: cut at every blank, a blank that ends the text giving no empty
+// last word. False when the text has fewer words. Found without cutting the whole text.
+bool wordAt(const QString& text, int p, qsizetype* start, qsizetype* length)
+{
+    qsizetype from = 0;
+    for (int n = 1;; ++n) {
+        const qsizetype blank = text.indexOf(u' ', from);
+        if (n == p) {
+            if (blank < 0 && from == text.size() && from > 0)
+                return false; // after the blank that ends the text
+            *start = from;
+            *length = (blank < 0 ? text.size() : blank) - from;
+            return true;
+        }
+        if (blank < 0)
+            return false;
+        from = blank + 1;
+    }
+}
+
 // The number of segments of a key path: blanks outside double-quoted stretches cut it.
 int segmentCount(const QString& key)
 {
@@ -593,11 +614,12 @@ OptionValue TokenUtils::GetValue(const OptionValue& iFile, const QString& iKey,
             else
                 current = current.list()->Value(p);
         } else if (current.isText()) {
-            const QStringList words = System::Split(current.text(), QStringLiteral(" "));
-            if (p > words.size())
+            qsizetype start = 0;
+            qsizetype length = 0;
+            if (!wordAt(current.text(), p, &start, &length))
                 errorNumber = 2;
             else
-                current = OptionValue(words[p - 1]);
+                current = OptionValue(current.text().mid(start, length));
         } else {
             errorNumber = 2;
         }
@@ -694,13 +716,22 @@ bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const Optio
     // A word of a text; nothing can follow a word.
     if (!iFile.isText() || renaming || !rest.isEmpty())
         return false;
-    QStringList words = System::Split(iFile.text(), QStringLiteral(" "));
-    if (p > words.size())
+    const QString text = iFile.text();
+    qsizetype start = 0;
+    qsizetype length = 0;
+    if (!wordAt(text, p, &start, &length))
         return false;
     const QString newWord = displayText(iValue);
-    const bool changed = words[p - 1] != newWord;
-    words[p - 1] = newWord;
-    iFile = OptionValue(words.join(u' '));
+    const bool changed = QStringView(text).mid(start, length) != newWord;
+    // The words joined again by single blanks: the text as it was, less a blank that
+    // ended it, with the new word in place.
+    const qsizetype end = text.endsWith(u' ') ? text.size() - 1 : text.size();
+    QString joined;
+    joined.reserve(end - length + newWord.size());
+    joined += QStringView(text).left(start);
+    joined += newWord;
+    joined += QStringView(text).mid(start + length, end - start - length);
+    iFile = OptionValue(std::move(joined));
     return changed;
 }
 

@@ -60,6 +60,8 @@ private slots:
     void setValueIntoTextOfSameName_data();
     void setValueIntoTextOfSameName();
     void readerDepthLimit();
+    void wordPositions_data();
+    void wordPositions();
     void narrowBytesReadBack_data();
     void narrowBytesReadBack();
     void plainWordsAsBefore_data();
@@ -166,6 +168,41 @@ void TestRobustness::setValueIntoTextOfSameName()
     QVERIFY(TokenUtils::SetValue(tree, key, OptionValue("y"), true, false));
     QCOMPARE(TokenUtils::GetValue(tree, key).text(), QStringLiteral("y"));
     QCOMPARE(TokenUtils::GetValue(tree, QStringLiteral("Wagon Mass")).list()->Count(), entries);
+}
+
+void TestRobustness::wordPositions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("word");   // null: out of bounds
+    QTest::addColumn<QString>("stored"); // the text once word `position` is "x"
+    // Words are found where System::Split puts them, without cutting the whole text.
+    QTest::newRow("middle") << QStringLiteral("3 4 5") << 2 << QStringLiteral("4")
+                            << QStringLiteral("3 x 5");
+    QTest::newRow("two blanks") << QStringLiteral("a  b") << 2 << QStringLiteral("")
+                                << QStringLiteral("a x b");
+    QTest::newRow("leading blank")
+        << QStringLiteral(" a") << 1 << QStringLiteral("") << QStringLiteral("x a");
+    QTest::newRow("blank at the end")
+        << QStringLiteral("a b ") << 2 << QStringLiteral("b") << QStringLiteral("a x");
+    QTest::newRow("after the last blank") << QStringLiteral("a ") << 2 << QString() << QString();
+    QTest::newRow("beyond") << QStringLiteral("a b") << 3 << QString() << QString();
+}
+
+void TestRobustness::wordPositions()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QString, word);
+    QFETCH(QString, stored);
+    OptionValue tree = listOf(QStringLiteral("W"), OptionValue(text));
+    const QString key = QStringLiteral("W %1").arg(position);
+    const OptionValue got = TokenUtils::GetValue(tree, key, OptionValue::null());
+    QCOMPARE(got.isNull(), word.isNull());
+    QCOMPARE(got.text(), word);
+    QCOMPARE(TokenUtils::SetValue(tree, key, OptionValue("x"), true, false), !word.isNull());
+    QCOMPARE(TokenUtils::GetValue(tree, QStringLiteral("W")).text(),
+             stored.isNull() ? text : stored);
 }
 
 void TestRobustness::readerDepthLimit()
