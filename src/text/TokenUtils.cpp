@@ -20,17 +20,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 // Characters of text that WriteText gathers before handing them on.
 constexpr qsizetype kWritePiece = 128 * 1024;
 
-QStringView trimBlanks(QStringView s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s[begin] == u' ')
-        ++begin;
-    while (end > begin && s[end - 1] == u' ')
-        --end;
-    return s.mid(begin, end - begin);
-}
-
 bool isQuoted(const QString& s)
 {
     return s.size() >= 2 && s.front() == u'"' && s.back() == u'"';
@@ -577,10 +566,10 @@ int TokenUtils::FindEntry(const OptionValue& iFile, const QString& segment)
 {
     if (!iFile.isList())
         return 0;
-    const QStringView key = trimBlanks(segment);
+    const QStringView key = System::TrimBlanks(segment);
     const cOptions& list = *iFile.list();
     for (int i = 1; i <= list.Count(); ++i) {
-        const QStringView name = trimBlanks(list.Name(i));
+        const QStringView name = System::TrimBlanks(list.Name(i));
         if (name.compare(key, Qt::CaseInsensitive) == 0)
             return i;
         if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"' &&
