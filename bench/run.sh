@@ -23,12 +23,16 @@ cli=build-bench/app/korvane-cli/korvane-cli
 data=build-bench/data
 mkdir -p "$data"
 
-# Best elapsed seconds and the peak resident memory (KB) of that run: "SECONDS KB".
+# Best elapsed seconds (clock in nanoseconds) and the peak resident memory (KB, from
+# /usr/bin/time) of that run: "SECONDS KB".
 best_of() {
-    local best="" line
+    local best="" line start end kb
     for _ in $(seq "$runs"); do
         rm -f "$data/out.eng"
-        line=$(/usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -n 1)
+        start=$(date +%s%N)
+        kb=$(/usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -n 1)
+        end=$(date +%s%N)
+        line="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') $kb"
         if [ -z "$best" ] || awk -v a="${line% *}" -v b="${best% *}" 'BEGIN { exit !(a < b) }'; then
             best="$line"
         fi
@@ -70,7 +74,7 @@ for size in "${sizes[@]}"; do
     read -r base_s _ < <(best_of sh -c "iconv -f UTF-16LE -t UTF-8 '$file' | iconv -f UTF-8 -t UTF-16LE > '$data/out.eng'")
     cli_seconds[$size]=$cli_s
     awk -v s="${size}MB" -v c="$cli_s" -v b="$base_s" -v kb="$cli_kb" -v bytes="$bytes" 'BEGIN {
-        printf "%-6s %10.2f %10.2f %7.2f %12.1f %12.2f\n", s, c, b, (b > 0 ? c / b : 0), kb / 1024,
+        printf "%-6s %10.3f %10.3f %7.2f %12.1f %12.2f\n", s, c, b, (b > 0 ? c / b : 0), kb / 1024,
             kb * 1024 / bytes }'
 done
 if [ -n "${cli_seconds[10]:-}" ] && [ -n "${cli_seconds[50]:-}" ]; then

@@ -331,7 +331,7 @@ QString runOperation(OptionValue& tree, QStringView operation)
     case u'n':
         return checkSet(tree, key, OptionValue(text), false, false);
     case u'#':
-        return checkSet(tree, key, OptionValue(text), true, false);
+        return checkSet(tree, key, OptionValue(text), false, true);
     case u'x':
         return checkSet(tree, key, OptionValue::nothing(), true, false);
     case u'l': {

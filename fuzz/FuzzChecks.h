@@ -18,14 +18,15 @@ public:
     // layout of Configuration.txt, and read back. Checked: reading fails only with the
     // escape or nesting errors, the written text reads back without a repair, to the
     // tree that was written (up to what writing and reading again is known to change),
-    // and a second write/read round gives the same bytes as the first.
+    // and writing settles after at most two rounds: the bytes written from the tree read
+    // back are those of the write before, by the third write at the latest.
     static QString checkReadWrite(const QByteArray& data);
 
     // The input is a file's text, then operations each introduced by U+0001:
-    // "g" KEY (GetValue), "s"/"S"/"n" KEY U+0002 VALUE (SetValue with creation allowed
-    // below the first level / forbidden at the first level / forbidden), "l" KEY U+0002
-    // TEXT (SetValue with the tree read from TEXT), "x" KEY (SetValue with nothing),
-    // "#" KEY U+0002 VALUE (SetValue with creation allowed everywhere). Checked:
+    // "g" KEY (GetValue); "s", "S", "n", "#" KEY U+0002 VALUE (SetValue with iCreate and
+    // iFirstTime true and false, true and true, false and false, false and true); "l" KEY
+    // U+0002 TEXT (SetValue with the tree read from TEXT); "x" KEY (SetValue with
+    // nothing). Checked:
     // GetValue fails only with errors 2 and 3 and agrees with its default form, SetValue
     // never fails, a stored text can be got back by the same key, and the tree still
     // writes so that it reads back and settles.

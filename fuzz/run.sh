@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang 14 (address and undefined-behaviour sanitizers)
 # and runs one of them on one core.
-# Usage: fuzz/run.sh read-write|key-paths [SECONDS] [extra libFuzzer options or folders]
-# New inputs go to build-fuzz/work/TARGET; the seeds in fuzz/corpus/TARGET are only read.
+# Usage: fuzz/run.sh read-write|key-paths [SECONDS] [libFuzzer options] [more input folders]
+# New inputs go to build-fuzz/work/TARGET; the seeds in fuzz/corpus/TARGET and any other
+# folder given (such as ../shared/corpus/openrails-override) are only read.
 # A crash leaves its input in build-fuzz/crashes/: once fixed, copy it into
 # fuzz/corpus/TARGET/ as a regression case.
 set -euo pipefail
@@ -26,4 +27,4 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 exec "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 \
     -timeout=10 -dict=fuzz/korvane.dict -artifact_prefix=build-fuzz/crashes/ \
-    -print_final_stats=1 "$@" "build-fuzz/work/$target" "fuzz/corpus/$target"
+    -print_final_stats=1 "build-fuzz/work/$target" "fuzz/corpus/$target" "$@"
