@@ -23,17 +23,19 @@ cli=build-bench/app/korvane-cli/korvane-cli
 data=build-bench/data
 mkdir -p "$data"
 
-# Best elapsed seconds (clock in nanoseconds) and the peak resident memory (KB, from
-# /usr/bin/time) of that run: "SECONDS KB".
+# The run with the best elapsed time (clock in nanoseconds), as "SECONDS KB CPU": with
+# the peak resident memory (KB) and the processor time (user + system seconds, of all
+# the processes of the command) from /usr/bin/time.
 best_of() {
-    local best="" line start end kb
+    local best="" line start end usage
     for _ in $(seq "$runs"); do
         rm -f "$data/out.eng"
         start=$(date +%s%N)
-        kb=$(/usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -n 1)
+        usage=$(/usr/bin/time -f "%M %U %S" "$@" 2>&1 >/dev/null | tail -n 1)
         end=$(date +%s%N)
-        line="$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }') $kb"
-        if [ -z "$best" ] || awk -v a="${line% *}" -v b="${best% *}" 'BEGIN { exit !(a < b) }'; then
+        line=$(awk -v a="$start" -v b="$end" -v u="$usage" 'BEGIN {
+            split(u, f, " "); printf "%.3f %d %.2f", (b - a) / 1e9, f[1], f[2] + f[3] }')
+        if [ -z "$best" ] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then
             best="$line"
         fi
     done
@@ -66,16 +68,19 @@ done
 
 echo
 echo "== korvane-cli write against iconv (UTF-16LE -> UTF-8 -> UTF-16LE), best of $runs"
-printf "%-6s %10s %10s %7s %12s %12s\n" "file" "cli s" "iconv s" "ratio" "cli peak MB" "peak/size"
+echo "   (elapsed seconds of the best run, its processor seconds, peak memory of the CLI)"
+printf "%-6s %9s %9s %7s %9s %9s %7s %9s %9s\n" "file" "cli s" "iconv s" "ratio" \
+    "cli cpu" "iconv cpu" "ratio" "peak MB" "peak/size"
 for size in "${sizes[@]}"; do
     file="$data/${size}MB.eng"
     bytes=$(stat -c %s "$file")
-    read -r cli_s cli_kb < <(best_of "$cli" write "$file" "$data/out.eng")
-    read -r base_s _ < <(best_of sh -c "iconv -f UTF-16LE -t UTF-8 '$file' | iconv -f UTF-8 -t UTF-16LE > '$data/out.eng'")
+    read -r cli_s cli_kb cli_cpu < <(best_of "$cli" write "$file" "$data/out.eng")
+    read -r base_s _ base_cpu < <(best_of sh -c "iconv -f UTF-16LE -t UTF-8 '$file' | iconv -f UTF-8 -t UTF-16LE > '$data/out.eng'")
     cli_seconds[$size]=$cli_s
-    awk -v s="${size}MB" -v c="$cli_s" -v b="$base_s" -v kb="$cli_kb" -v bytes="$bytes" 'BEGIN {
-        printf "%-6s %10.3f %10.3f %7.2f %12.1f %12.2f\n", s, c, b, (b > 0 ? c / b : 0), kb / 1024,
-            kb * 1024 / bytes }'
+    awk -v s="${size}MB" -v c="$cli_s" -v b="$base_s" -v cc="$cli_cpu" -v bc="$base_cpu" \
+        -v kb="$cli_kb" -v bytes="$bytes" 'BEGIN {
+        printf "%-6s %9.3f %9.3f %7.2f %9.2f %9.2f %7s %9.1f %9.2f\n", s, c, b, c / b, cc, bc,
+            (bc > 0 ? sprintf("%.2f", cc / bc) : "-"), kb / 1024, kb * 1024 / bytes }'
 done
 if [ -n "${cli_seconds[10]:-}" ] && [ -n "${cli_seconds[50]:-}" ]; then
     awk -v a="${cli_seconds[10]}" -v b="${cli_seconds[50]}" 'BEGIN {
