@@ -2,6 +2,7 @@
 
 #include "text/TokenUtils.h"
 #include "util/Error.h"
+#include "util/System.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,13 +11,6 @@
 namespace korvane {
 
 namespace {
-
-QString nativePath(const QString& path)
-{
-    QString p = path;
-    p.replace(u'\\', u'/');
-    return p;
-}
 
 Error backupError(const QString& backupPath, const QString& why)
 {
@@ -47,13 +41,13 @@ void TreeFileWriter::makeBackup(const QString& path)
 
 void TreeFileWriter::makeBackup(const QString& path, const QString& backupPath)
 {
-    QFile source(nativePath(path));
+    QFile source(System::NativePath(path));
     if (!source.open(QIODevice::ReadOnly))
         throw backupError(backupPath, source.errorString());
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
         throw backupError(backupPath, source.errorString());
-    QSaveFile backup(nativePath(backupPath));
+    QSaveFile backup(System::NativePath(backupPath));
     if (!backup.open(QIODevice::WriteOnly) || backup.write(bytes) != bytes.size() ||
         !backup.commit())
         throw backupError(backupPath, backup.errorString());
@@ -77,7 +71,7 @@ QByteArray TreeFileWriter::fileBytes(const OptionValue& tree, bool wide, bool he
 bool TreeFileWriter::WriteTreeFile(const QString& path, const OptionValue& tree, bool wide,
                                    bool header, TextCodec::Encoding narrow)
 {
-    QSaveFile file(nativePath(path));
+    QSaveFile file(System::NativePath(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     bool written = true;
@@ -101,7 +95,7 @@ bool TreeFileWriter::WriteTreeFile(const QString& path, const OptionValue& tree,
     // The tree is all written (to a temporary file) before the backup is made: a tree
     // that cannot be written raises its error here and leaves both files untouched. Any
     // existing file is backed up, hidden or not.
-    if (QFileInfo(nativePath(path)).isFile())
+    if (QFileInfo(System::NativePath(path)).isFile())
         makeBackup(path);
     return file.commit();
 }

@@ -675,8 +675,8 @@ bool frmPrincipal::CommitValue()
             path.replace(u'\\', u'/');
             // ".." is resolved by name, as the file chooser resolves it, so that a value the
             // chooser gave is found even when SubDir passes through a missing folder.
-            QString full = System::GetPathName(m_engFilePath) + subdir + path;
-            full.replace(u'\\', u'/');
+            const QString full =
+                System::NativePath(System::GetPathName(m_engFilePath) + subdir + path);
             rejected = !System::Exists(QDir::cleanPath(full));
             isFile = true;
         } else if (kind == QStringLiteral("integer")) {
@@ -756,9 +756,8 @@ void frmPrincipal::cmdValeur_Click()
         const QString subdir = withSeparator(
             textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("SubDir"))));
         // The parameter's folder, with its ".." resolved, is where relative paths start.
-        QString from = System::GetPathName(m_engFilePath) + subdir;
-        from.replace(u'\\', u'/');
-        from = QDir::cleanPath(from) + u'/';
+        const QString from =
+            QDir::cleanPath(System::NativePath(System::GetPathName(m_engFilePath) + subdir)) + u'/';
         QString relative = System::RelativePath(from, System::GetPathName(chosen));
         if (relative == QStringLiteral(".\\") || relative == QStringLiteral("./"))
             relative.clear();

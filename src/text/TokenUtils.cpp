@@ -279,9 +279,7 @@ OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
 {
     if (!System::Exists(iFileName))
         throw Error(4, QStringLiteral("TokenUtils.ReadFile"), QStringLiteral("File ") + iFileName);
-    QString path = iFileName;
-    path.replace(u'\\', u'/');
-    QFile file(path);
+    QFile file(System::NativePath(iFileName));
     if (!file.open(QIODevice::ReadOnly))
         throw readError(QStringLiteral("Path/File access error: ") + iFileName);
     const QString text = TextCodec::decode(file, encoding);

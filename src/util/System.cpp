@@ -25,14 +25,6 @@ bool hasDriveLetter(const QString& path)
     return path.size() >= 2 && path[1] == u':' && path[0].isLetter() && path[0].unicode() < 128;
 }
 
-// The path as the file system here wants it.
-QString nativePath(const QString& path)
-{
-    QString p = path;
-    p.replace(u'\\', u'/');
-    return p;
-}
-
 } // namespace
 
 QString System::GetFileName(const QString& File)
@@ -135,7 +127,7 @@ bool System::Exists(const QString& File)
 {
     if (File.isEmpty())
         return false;
-    const QString path = nativePath(File);
+    const QString path = System::NativePath(File);
     const QString name = GetFileName(path);
     if (name.isEmpty())
         return false;
@@ -155,9 +147,16 @@ QString System::GetShortName(const QString& xi_strLongPathName)
     QString path = xi_strLongPathName;
     if (!path.isEmpty() && isSeparator(path.back()))
         path.chop(1);
-    if (path.isEmpty() || !QFileInfo::exists(nativePath(path)))
+    if (path.isEmpty() || !QFileInfo::exists(System::NativePath(path)))
         return QString();
     return path.trimmed();
+}
+
+QString System::NativePath(const QString& path)
+{
+    QString p = path;
+    p.replace(u'\\', u'/');
+    return p;
 }
 
 QString System::GetDOSName(const QString& File)

@@ -44,6 +44,9 @@ public:
     // method: back from that layout when the text begins with the characters 255, 254.
     static QString Convert(const QString& iChaine, int iMethod);
 
+    // The path as the file system here wants it: backslash separators become slashes.
+    static QString NativePath(const QString& path);
+
     static bool isSeparator(QChar c) { return c == u'\\' || c == u'/'; }
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "nls/NLS_Support.h"
 #include "shell/RegFileStore.h"
+#include "text/TokenUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +36,17 @@ inline quint16 closedPort()
     const quint16 port = server.serverPort();
     server.close();
     return port;
+}
+
+// The catalogue with the tests' language tables, `language` being the current one.
+inline void useLanguage(const QString& language)
+{
+    const OptionValue tree =
+        TokenUtils::ReadFile(QStringLiteral(KORVANE_TEST_DATA "/feedback/Languages.txt"), false);
+    const OptionValue section = TokenUtils::GetValue(tree, QStringLiteral("Language"));
+    QString builtIn;
+    NLS_Support::instance().Init(builtIn, section);
+    NLS_Support::instance().SetCurrentLanguage(language, section);
 }
 
 } // namespace korvane

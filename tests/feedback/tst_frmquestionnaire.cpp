@@ -2,6 +2,7 @@
 #include "QuestionnaireDriver.h"
 #include "RecordingSink.h"
 #include "ScriptedSmtpServer.h"
+#include "controls/Twips.h"
 #include "feedback/LaunchSettings.h"
 #include "feedback/QuestionnaireText.h"
 #include "feedback/frmQuestionnaire.h"
@@ -29,21 +30,6 @@
 using namespace korvane;
 
 namespace {
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect((left + 7) / 15, (top + 7) / 15, (width + 7) / 15, (height + 7) / 15);
-}
-
-void useLanguage(const QString& language)
-{
-    const OptionValue tree =
-        TokenUtils::ReadFile(QStringLiteral(KORVANE_TEST_DATA "/feedback/Languages.txt"), false);
-    const OptionValue section = TokenUtils::GetValue(tree, QStringLiteral("Language"));
-    QString builtIn;
-    NLS_Support::instance().Init(builtIn, section);
-    NLS_Support::instance().SetCurrentLanguage(language, section);
-}
 
 QString answer(frmQuestionnaire* window, int question)
 {
@@ -171,15 +157,15 @@ void TestFrmQuestionnaire::controls()
 
     auto* frame = window->findChild<QGroupBox*>(QStringLiteral("fraQuest"));
     QVERIFY(frame);
-    QCOMPARE(frame->geometry(), twips(120, 120, 5535, 2415));
+    QCOMPARE(frame->geometry(), Twips::rect(120, 120, 5535, 2415));
 
     const struct
     {
         const char* name;
         QRect place;
-    } templates[] = {{"txtQuest_0", twips(120, 240, 5175, 285)},
-                     {"optQuest_0", twips(120, 600, 5175, 255)},
-                     {"lblQuest_0", twips(120, 960, 5175, 255)}};
+    } templates[] = {{"txtQuest_0", Twips::rect(120, 240, 5175, 285)},
+                     {"optQuest_0", Twips::rect(120, 600, 5175, 255)},
+                     {"lblQuest_0", Twips::rect(120, 960, 5175, 255)}};
     for (const auto& t : templates) {
         auto* control = frame->findChild<QWidget*>(QString::fromLatin1(t.name));
         QVERIFY2(control, t.name);
@@ -205,7 +191,7 @@ void TestFrmQuestionnaire::controls()
         QPushButton* button = driver.button(b.name);
         QVERIFY2(button, b.name);
         QCOMPARE(button->parentWidget(), window);
-        QCOMPARE(button->geometry(), twips(b.left, 2760, 1095, 375));
+        QCOMPARE(button->geometry(), Twips::rect(b.left, 2760, 1095, 375));
         QCOMPARE(button->property("tag").toString(), QString::fromLatin1(b.key));
         QCOMPARE(button->text(), QString::fromUtf8(b.text));
     }

@@ -1,3 +1,4 @@
+#include "FeedbackFixtures.h"
 #include "feedback/QuestionnaireText.h"
 #include "nls/NLS_Specifique.h"
 #include "nls/NLS_Support.h"
@@ -32,16 +33,6 @@ QString comment(const QString& text)
     return Nul + text + Nul;
 }
 
-void useLanguages(const QString& language)
-{
-    const OptionValue tree =
-        TokenUtils::ReadFile(QStringLiteral(KORVANE_TEST_DATA "/feedback/Languages.txt"), false);
-    const OptionValue section = TokenUtils::GetValue(tree, QStringLiteral("Language"));
-    QString builtIn;
-    NLS_Support::instance().Init(builtIn, section);
-    NLS_Support::instance().SetCurrentLanguage(language, section);
-}
-
 } // namespace
 
 class TestQuestionnaireText : public QObject
@@ -70,7 +61,7 @@ private slots:
 
 void TestQuestionnaireText::init()
 {
-    useLanguages(NLS_Specifique::BuiltInLanguage());
+    useLanguage(NLS_Specifique::BuiltInLanguage());
 }
 
 void TestQuestionnaireText::questionList()
@@ -176,7 +167,7 @@ void TestQuestionnaireText::wholeBody()
 
 void TestQuestionnaireText::bodyInCurrentLanguage()
 {
-    useLanguages(QStringLiteral("English"));
+    useLanguage(QStringLiteral("English"));
     const QString body = QuestionnaireText::RecuperationTexteQuestionnaire(
         QuestionnaireText::CreerListeQuestions(),
         answers({choices("NONN"), choices("ONNN"), choices("NONN"), choices("NO"), comment("ok")}));
