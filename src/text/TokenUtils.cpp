@@ -294,7 +294,7 @@ OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete)
     bool openQuote = false;
     OptionValue tree = readTree(iText, iEntete, false, &openQuote);
     // A quote left open by a typo would swallow the rest of the text into one word; read
-    // again so that the stray quote costs nothing but itself.
+    // again as the simulator reads quotes, so that Korvane sees the values it sees.
     if (openQuote)
         tree = readTree(iText, iEntete, true, &openQuote);
     return tree;
@@ -367,12 +367,12 @@ private:
 
 } // namespace
 
-OptionValue TokenUtils::readTree(const QString& text, bool header, bool repairQuotes,
+OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulatorQuotes,
                                  bool* endedInOpenQuote)
 {
     WordReader reader;
     reader.SetText(text);
-    reader.setRepairQuotes(repairQuotes);
+    reader.setSimulatorQuotes(simulatorQuotes);
 
     // A token is a view, valid until the next one is read.
     TextPiece pushedBack;

@@ -59,7 +59,7 @@ private:
     // `flush`, when given, takes the text made so far whenever it has grown large.
     static void appendText(QString& out, const OptionValue& value, int level, bool forFile,
                            const std::function<void(const QString&)>* flush = nullptr);
-    static OptionValue readTree(const QString& text, bool header, bool repairQuotes,
+    static OptionValue readTree(const QString& text, bool header, bool simulatorQuotes,
                                 bool* endedInOpenQuote);
 };
 

@@ -48,13 +48,20 @@ QStringView WordReader::ReadView()
     qsizetype end = m_position;
     while (end < length && isOrdinary(data[end], false))
         ++end;
+    if (end > m_position && end < length && data[end] == u'"' && m_simulator &&
+        !m_quotesAreLiteral) {
+        // The simulator ends a bare word at a quote inside it and drops the quote.
+        const QStringView word = text.mid(m_position, end - m_position);
+        m_position = end + 1;
+        return word;
+    }
     if (end > m_position && (end == length || isOrdinary(data[end], true))) {
         // The word ends at a separator (read past it), a parenthesis or the end.
         const QStringView word = text.mid(m_position, end - m_position);
         m_position = end < length && isSeparator(data[end]) ? end + 1 : end;
         return word;
     }
-    if (end < length && data[end] == u'"' && !m_quotesAreLiteral && !m_repair) {
+    if (end < length && data[end] == u'"' && !m_quotesAreLiteral) {
         // A quoted stretch without escapes ends the token at its closing quote.
         qsizetype close = end + 1;
         while (close < length && data[close] != u'"' && data[close] != u'\\')
@@ -107,18 +114,15 @@ QStringView WordReader::ReadView()
                 continue;
             }
             if (c == u'"' && !escaped && !m_quotesAreLiteral) {
-                token += c;
                 ++m_position;
+                if (!quoted && m_simulator && !token.isEmpty())
+                    return done(); // the quote ends the bare word and is dropped
+                token += c;
                 if (!quoted) {
                     quoted = true;
                     quoteStart = m_position - 1;
                     tokenBeforeQuote = token.size() - 1;
                     continue;
-                }
-                if (m_repair && m_position < length) {
-                    const QChar next = m_text.at(m_position);
-                    if (!isSeparator(next) && !isParenthesis(next) && next != u'+')
-                        continue; // a stray quote inside the stretch
                 }
                 if (pendingError)
                     throw *pendingError;
@@ -151,7 +155,7 @@ QStringView WordReader::ReadView()
 
         if (!quoted)
             return done();
-        if (!m_repair) {
+        if (!m_simulator) {
             m_endedInOpenQuote = true;
             return done();
         }

@@ -29,11 +29,13 @@ public:
                before(token.data(), m_text.constData() + m_text.size());
     }
 
-    // Repair mode, for text whose quotes do not pair up (a typo such as ""..\x.sms"):
-    // a quote that would close a stretch but is directly followed by an ordinary
-    // character stays inside it, and a quote whose stretch runs to the end of the text
-    // is taken as an ordinary character, so the rest of the text keeps its structure.
-    void setRepairQuotes(bool repair) { m_repair = repair; }
+    // Simulator mode, for text whose quotes do not pair up (a typo such as ""..\x.sms"
+    // or full" )): quotes are read as Open Rails reads them. A quote inside a bare word
+    // ends the word and is dropped; a quoted stretch ends at its next quote whatever
+    // follows. A stretch that still runs to the end of the text (the simulator would
+    // swallow the rest) has its quote taken as an ordinary character, so that the rest
+    // of the text keeps its structure.
+    void setSimulatorQuotes(bool simulator) { m_simulator = simulator; }
     // True when a token ended at the end of the text inside a quoted stretch.
     bool endedInOpenQuote() const { return m_endedInOpenQuote; }
 
@@ -83,8 +85,8 @@ private:
     QString m_text;
     QString m_token;          // the token being built when it is no slice
     qsizetype m_position = 0; // 0-based index of the next unread character
-    bool m_repair = false;
-    bool m_quotesAreLiteral = false; // set once a stray quote was found in repair mode
+    bool m_simulator = false;
+    bool m_quotesAreLiteral = false; // set once a quote ran to the end in simulator mode
     bool m_endedInOpenQuote = false;
 };
 

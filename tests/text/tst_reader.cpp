@@ -52,9 +52,15 @@ private slots:
         QTest::newRow("block left open after words") << "A ( x y" << false << "[A='x y']";
         QTest::newRow("block left open after a sub-block")
             << "A ( B ( 1 ) x" << false << "[A=[B='1', x='']]";
+        // Quotes that do not pair up are read as the simulator reads them.
         QTest::newRow("typo leaves a quote open")
             << "Wagon ( Sound ( \"\"..\\\\x.sms\" )\r\nMass ( 5t ) )" << false
-            << "[Wagon=[Sound='\"\"..\\\\x.sms\"', Mass='5t']]";
+            << "[Wagon=[Sound='\"\" ..\\\\x.sms', Mass='5t']]";
+        QTest::newRow("quote inside a word ends it")
+            << "Wagon ( comment( 22t empty, 106t full\" )\r\nMass ( 106t ) Sound ( \"a.sms\" ) )"
+            << false << "[Wagon=[comment='22t empty, 106t full', Mass='106t', Sound='\"a.sms\"']]";
+        QTest::newRow("paired quotes inside a word stay when the file is sound")
+            << "A ( a\"b c\"d )" << false << "[A='a\"b c\" d']";
         QTest::newRow("non-latin names")
             << QStringLiteral("Имя ( \"Локо\" ) 名前 ( 機関車 )") << false
             << QStringLiteral("[Имя='\"Локо\"', 名前='機関車']");

@@ -34,7 +34,7 @@ QMultiHash<QString, int> wordsOf(QString text)
     QMultiHash<QString, int> words;
     WordReader reader;
     reader.SetText(text);
-    reader.setRepairQuotes(true);
+    reader.setSimulatorQuotes(true);
     for (QString t = reader.ReadItem(); !t.isEmpty(); t = reader.ReadItem()) {
         if (t != u"(" && t != u")" && t != u"+")
             words.insert(t, 0);
@@ -67,8 +67,7 @@ private slots:
         QTest::newRow("include first, no header") << dataFile("include-first.eng") << true;
         QTest::newRow("stray parenthesis") << dataFile("stray-paren.eng") << true;
         QTest::newRow("pending words") << dataFile("pending-words.eng") << true;
-        // The typo's stray quote becomes an escaped quote on the first save.
-        QTest::newRow("quote left open") << dataFile("open-quote.eng") << false;
+        QTest::newRow("quote left open") << dataFile("open-quote.eng") << true;
     }
     void fixtures()
     {
@@ -106,7 +105,7 @@ private slots:
         QCOMPARE(TokenUtils::GetValue(tree, QStringLiteral("Engine Name")).text(),
                  QStringLiteral("\"Typo Loco\""));
         QCOMPARE(TokenUtils::GetValue(tree, QStringLiteral("Wagon Sound")).text(),
-                 QStringLiteral("\"\"..\\\\x.sms\""));
+                 QStringLiteral("\"\" ..\\\\x.sms"));
     }
 
 private:

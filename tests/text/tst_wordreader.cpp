@@ -7,11 +7,11 @@ using namespace korvane;
 
 namespace {
 
-QStringList tokens(const QString& text, bool repair = false)
+QStringList tokens(const QString& text, bool simulator = false)
 {
     WordReader reader;
     reader.SetText(text);
-    reader.setRepairQuotes(repair);
+    reader.setSimulatorQuotes(simulator);
     QStringList out;
     for (QString t = reader.ReadItem(); !t.isEmpty(); t = reader.ReadItem())
         out << t;
@@ -110,21 +110,25 @@ private slots:
         QVERIFY(reader.endedInOpenQuote());
     }
 
-    // Repair mode keeps the structure of text whose quotes do not pair up.
-    void repair_data()
+    // Simulator mode reads text whose quotes do not pair up as Open Rails does.
+    void simulatorQuotes_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("doubled opening quote")
             << "Sound ( \"\"..\\\\x.sms\" ) Name ( \"a\" )"
-            << QStringList{"Sound", "(", "\"\"..\\\\x.sms\"", ")", "Name", "(", "\"a\"", ")"};
-        QTest::newRow("stray quote at the end")
-            << "A ( x\" ) B ( 1 )" << QStringList{"A", "(", "x\"", ")", "B", "(", "1", ")"};
+            << QStringList{"Sound", "(", "\"\"", "..\\\\x.sms", ")", "Name", "(", "\"a\"", ")"};
+        QTest::newRow("quote inside a word ends it and is dropped")
+            << "A ( x\" ) B ( 1 )" << QStringList{"A", "(", "x", ")", "B", "(", "1", ")"};
+        QTest::newRow("quote inside a word after an escape")
+            << "A ( x\\\\y\"z )" << QStringList{"A", "(", "x\\\\y", "z", ")"};
+        QTest::newRow("a closing quote ends the stretch whatever follows")
+            << "A ( \"ab\"cd\" )" << QStringList{"A", "(", "\"ab\"", "cd", ")"};
         QTest::newRow("bad escape inside a stray stretch is no error")
             << "A ( \"x ) B ( y\\ z )"
             << QStringList{"A", "(", "\"x", ")", "B", "(", "y", "z", ")"};
     }
-    void repair()
+    void simulatorQuotes()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
