@@ -3,6 +3,7 @@
 #include "controls/Twips.h"
 #include "controls/ctlPopupButton.h"
 #include "controls/dlgDialog.h"
+#include "editor/ParameterEdit.h"
 #include "editor/ParameterListBox.h"
 #include "editor/Traitement.h"
 #include "editor/TreeFileWriter.h"
@@ -44,66 +45,6 @@ const char* const kTag = "tag";
 QString textOf(const OptionValue& value)
 {
     return TokenUtils::displayText(value);
-}
-
-// The number at the start of a text, the way a lenient numeric reader takes it: blanks,
-// tabs and line feeds are ignored wherever they stand; a sign, digits with at most one
-// point, and an exponent introduced by E or D.
-double numericPrefix(const QString& text)
-{
-    QString compact;
-    for (const QChar c : text) {
-        if (c != u' ' && c != u'\t' && c != u'\n')
-            compact += c;
-    }
-    QString number;
-    qsizetype i = 0;
-    if (i < compact.size() && (compact[i] == u'+' || compact[i] == u'-'))
-        number += compact[i++];
-    bool point = false;
-    bool digits = false;
-    for (; i < compact.size(); ++i) {
-        const QChar c = compact[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            number += c;
-            digits = true;
-        } else if (c == u'.' && !point) {
-            number += c;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits)
-        return 0.0;
-    if (i < compact.size() && QStringLiteral("EeDd").contains(compact[i])) {
-        qsizetype j = i + 1;
-        QString exponent = QStringLiteral("e");
-        if (j < compact.size() && (compact[j] == u'+' || compact[j] == u'-'))
-            exponent += compact[j++];
-        const qsizetype firstDigit = j;
-        while (j < compact.size() && compact[j].isDigit() && compact[j].unicode() < 128)
-            exponent += compact[j++];
-        if (j > firstDigit)
-            number += exponent;
-    }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
-
-// A file marked read-only: its owner may not write it (which binds root as well, as the
-// read-only attribute binds every user), or the current user may not.
-bool isReadOnly(const QFileInfo& info)
-{
-    return !info.isWritable() || !info.permissions().testFlag(QFileDevice::WriteOwner);
-}
-
-QString withSeparator(const QString& folder)
-{
-    if (folder.isEmpty() || System::isSeparator(folder.back()))
-        return folder;
-    return folder + u'\\';
 }
 
 } // namespace
@@ -199,6 +140,12 @@ void frmPrincipal::buildControls()
     m_txtDescription->setGeometry(Twips::rect(3480, 2040, 4455, 1695));
     m_txtDescription->setReadOnly(true);
     m_txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Notes about the value shown (not in this file, a unit not listed …): a grey line in
+    // the value area, never a message box, so that walking the list stays quiet.
+    m_lblNote = new QLabel(this);
+    m_lblNote->setObjectName(QStringLiteral("lblNote"));
+    m_lblNote->setForegroundRole(QPalette::PlaceholderText);
+    m_lblNote->hide();
 
     m_cmdEnregistrer =
         button("cmdEnregistrer", Twips::rect(5160, 3840, 1335, 375), "InterfaceSave");
@@ -244,6 +191,9 @@ void frmPrincipal::buildControls()
             m_lstParametres->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
     });
     connect(m_cmdValeur, &QPushButton::clicked, this, &frmPrincipal::cmdValeur_Click);
+    // Only a change the user makes is stored: typing, or picking a choice or a unit.
+    connect(m_txtValeur, &QLineEdit::textEdited, this, [this] { m_touched = true; });
+    connect(m_cboValeur, &QComboBox::activated, this, [this] { m_touched = true; });
     connect(m_cmdEnregistrer, &QPushButton::clicked, this, &frmPrincipal::mnuEnregistrer_Click);
     connect(m_cmdQuitter, &QPushButton::clicked, this, &frmPrincipal::mnuQuitter_Click);
     connect(m_mnuOuvrir, &QAction::triggered, this, &frmPrincipal::mnuOuvrir_Click);
@@ -317,7 +267,6 @@ bool frmPrincipal::startUp(const QString& configurationPath, const QString& comm
         showNoFile();
         return true;
     }
-    m_engModified = false;
     selectFirstParameter();
     return true;
 }
@@ -378,8 +327,9 @@ void frmPrincipal::Load()
 {
     NLS_Support::instance().SetCurrentLanguage(m_currentLanguage, m_languageSection);
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        // Windows owned by this one (the questionnaire, a message box) are not its controls.
-        if (control->isWindow())
+        // Windows owned by this one (the questionnaire, a message box) are not its controls;
+        // the note shows a text of its own.
+        if (control->isWindow() || control == m_lblNote)
             continue;
         if (auto* l = qobject_cast<QLabel*>(control))
             applyCaption(l, l->text());
@@ -403,6 +353,9 @@ void frmPrincipal::Load()
     }
     m_mnuLangue->setTitle(m_mnuLangue->menuAction()->text());
     placeLinkLabels();
+    // The note and the default hint speak the new language too; what the user typed stays.
+    if (m_edit && !m_touched)
+        showEdit();
 }
 
 void frmPrincipal::placeLinkLabels()
@@ -417,13 +370,14 @@ void frmPrincipal::placeLinkLabels()
 
 void frmPrincipal::showNoFile()
 {
-    m_engFilePath.clear();
-    m_engModified = false;
+    m_document = VehicleDocument();
+    m_edit.reset();
+    m_touched = false;
     m_lstParametres->setEnabled(false);
     m_cmdEnregistrer->setEnabled(false);
     for (QWidget* w : {static_cast<QWidget*>(m_lblAideValeur), static_cast<QWidget*>(m_txtValeur),
                        static_cast<QWidget*>(m_cboValeur), static_cast<QWidget*>(m_cmdValeur),
-                       static_cast<QWidget*>(m_txtDescription)})
+                       static_cast<QWidget*>(m_txtDescription), static_cast<QWidget*>(m_lblNote)})
         w->hide();
 }
 
@@ -444,13 +398,37 @@ void frmPrincipal::selectFirstParameter()
 bool frmPrincipal::loadEngFile(const QString& path)
 {
     try {
-        OptionValue tree = TokenUtils::ReadFile(path, true);
-        m_engTree = tree;
-        m_engFilePath = path;
+        VehicleDocument document;
+        document.open(path);
+        m_document = std::move(document);
+        m_edit.reset();
+        m_touched = false;
+        m_shownIndex = -1;
+        markParameters();
         return true;
     } catch (const Error& error) {
         showError(error);
         return false;
+    }
+}
+
+void frmPrincipal::markParameters()
+{
+    // Parameters of a block the file does not have (engine values in a wagon) are greyed.
+    const QColor greyed = palette().color(QPalette::Disabled, QPalette::Text);
+    for (int row = 0; row < m_lstParametres->count(); ++row) {
+        QListWidgetItem* item = m_lstParametres->item(row);
+        bool applies = true;
+        try {
+            const ParameterEdit edit(
+                item->text(),
+                Traitement::definitionAt(m_configSection, m_lstParametres->itemData(row)),
+                m_document);
+            applies = edit.origin() != ParameterEdit::Origin::NoBlock;
+        } catch (const Error&) {
+            // A faulty definition is reported when the parameter is shown.
+        }
+        item->setData(Qt::ForegroundRole, applies ? QVariant() : QVariant(greyed));
     }
 }
 
@@ -470,114 +448,69 @@ bool frmPrincipal::showParameter()
     if (!CommitValue())
         return false;
     const int row = m_lstParametres->currentRow();
-    if (row < 0)
+    if (row < 0 || !m_document.isOpen())
         return false;
-    const QString name = m_lstParametres->item(row)->text();
-    m_currentParameter = Traitement::definitionAt(m_configSection, m_lstParametres->itemData(row));
-
-    QString description = textOf(TokenUtils::GetValue(
-        m_currentParameter, QStringLiteral("Description"), OptionValue(QString())));
-    if (description.startsWith(u'"'))
-        description = description.mid(1, description.size() - 2);
-    m_txtDescription->setPlainText(
-        QString(description).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
-    m_txtDescription->setVisible(!description.isEmpty());
-
-    const OptionValue values =
-        TokenUtils::GetValue(m_currentParameter, QStringLiteral("Values"), OptionValue::null());
-    const OptionValue units =
-        TokenUtils::GetValue(m_currentParameter, QStringLiteral("Units"), OptionValue::null());
-    const bool hasValues = !values.isNull();
-    const bool hasUnits = !units.isNull();
-    if (hasValues && hasUnits) {
-        SendMsg(2, QStringLiteral("MessageErrorParamValuesUnits"), {name});
-        m_txtValeur->hide();
-        m_cboValeur->hide();
-        return true;
-    }
-
-    const bool hasChoices = hasValues || hasUnits;
-    if (hasChoices) {
-        const QStringList pieces =
-            System::Split(textOf(hasValues ? values : units), QStringLiteral(" "));
-        m_cboValeur->clear();
-        m_cboValeur->addItems(pieces.mid(1));
-    }
-    m_cboValeur->setVisible(hasChoices);
-    m_txtValeur->setVisible(!hasValues);
-
-    bool isFile = false;
-    if (!hasChoices)
-        isFile =
-            textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("Type"))).toLower() ==
-            QStringLiteral("file");
-    arrangeEditors(hasValues, hasUnits, isFile);
-    m_cmdValeur->setVisible(isFile);
-
-    const QString key = textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("Key")));
-    m_valueSuffix.clear();
-
-    QString text;
-    bool found = false;
-    if (!key.isEmpty()) {
-        const OptionValue value = TokenUtils::GetValue(m_engTree, key, OptionValue::null());
-        if (!value.isNull()) {
-            text = textOf(value);
-            const QString type =
-                textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("Type")));
-            const qsizetype hash = text.indexOf(u'#');
-            if (type.toLower() != QStringLiteral("string") && hash >= 0) {
-                // The blanks before the "#" belong to what is set aside, so that a value
-                // left as it is goes back into the file unchanged.
-                qsizetype end = hash;
-                while (end > 0 && text[end - 1] == u' ')
-                    --end;
-                m_valueSuffix = text.mid(end);
-                text = text.left(end);
-            }
-            found = true;
-        }
-    }
-    if (!found && hasChoices) {
-        const OptionValue def = TokenUtils::GetValue(m_currentParameter, QStringLiteral("Default"),
-                                                     OptionValue::null());
-        if (!def.isNull()) {
-            text = textOf(def);
-            found = true;
-        }
-    }
-    if (!found) {
-        SendMsg(1, QStringLiteral("MessageKeyNotFound"), {key, name});
-        m_txtValeur->hide();
-        m_cboValeur->hide();
-        m_cmdValeur->hide();
-        return true;
-    }
-
-    int index = 0;
-    QString shown = text;
-    if (hasValues) {
-        index = FindListItem(m_cboValeur, text, false);
-        m_cboValeur->setCurrentIndex(index);
-    } else if (hasUnits) {
-        m_txtValeur->setText(QString::number(numericPrefix(text), 'g', 15));
-        qsizetype first = 0;
-        while (first < text.size() && QStringLiteral("01234567890.+-Ee").contains(text[first]))
-            ++first;
-        shown = text.mid(first);
-        index = FindListItem(m_cboValeur, shown, false);
-        m_cboValeur->setCurrentIndex(index);
-    } else {
-        const bool modified = m_engModified;
-        m_txtValeur->setText(text);
-        m_engModified = modified;
-    }
-    if (hasChoices && index == -1) {
-        SendMsg(2, QStringLiteral("MessageErrorParamValueNotFound"), {shown, name});
-        m_txtValeur->hide();
-        m_cboValeur->hide();
-    }
+    m_edit.reset();
+    m_touched = false;
+    m_shownIndex = row;
+    m_edit.emplace(m_lstParametres->item(row)->text(),
+                   Traitement::definitionAt(m_configSection, m_lstParametres->itemData(row)),
+                   m_document);
+    showEdit();
     return true;
+}
+
+void frmPrincipal::showEdit()
+{
+    const ParameterEdit& edit = *m_edit;
+    m_txtDescription->setPlainText(edit.description());
+    m_txtDescription->setVisible(!edit.description().isEmpty());
+
+    const ParameterEdit::Editor editor = edit.editor();
+    const bool hasValues = editor == ParameterEdit::Editor::Choices;
+    const bool hasUnits = editor == ParameterEdit::Editor::NumberAndUnit;
+    const bool isFile = editor == ParameterEdit::Editor::File;
+    const bool none = editor == ParameterEdit::Editor::None;
+    arrangeEditors(hasValues, hasUnits, isFile);
+
+    m_cboValeur->clear();
+    m_cboValeur->addItems(edit.choices());
+    m_cboValeur->setCurrentIndex(edit.choice());
+    m_txtValeur->setText(edit.text());
+    // The configuration's default is a hint where the file has no value, never a value.
+    const QString hint =
+        edit.defaultText().isEmpty() || edit.origin() == ParameterEdit::Origin::File
+            ? QString()
+            : GetMsg(QStringLiteral("MessageDefaultHint"), {edit.defaultText()});
+    m_txtValeur->setPlaceholderText(hint);
+    m_cboValeur->setPlaceholderText(hint);
+
+    m_cboValeur->setVisible(hasValues || hasUnits);
+    m_txtValeur->setVisible(!hasValues && !none);
+    m_cmdValeur->setVisible(isFile);
+    for (QWidget* w : {static_cast<QWidget*>(m_txtValeur), static_cast<QWidget*>(m_cboValeur),
+                       static_cast<QWidget*>(m_cmdValeur)})
+        w->setEnabled(edit.canStore());
+
+    showNote(edit.note().isEmpty() ? QString() : GetMsg(edit.note().key, edit.note().args));
+}
+
+void frmPrincipal::showNote(const QString& text)
+{
+    // Twips, as the window is designed: the note takes the top of the description's place.
+    const int left = 3480;
+    const int width = 4455;
+    const int noteTop = 1920;
+    const int noteHeight = 255;
+    const int descriptionTop = 2040;
+    const int descriptionBottom = 3735;
+    const int gap = 60;
+    m_lblNote->setText(text);
+    m_lblNote->setToolTip(text);
+    m_lblNote->setVisible(!text.isEmpty());
+    m_lblNote->setGeometry(Twips::rect(left, noteTop, width, noteHeight));
+    const int top = text.isEmpty() ? descriptionTop : noteTop + noteHeight + gap;
+    m_txtDescription->setGeometry(Twips::rect(left, top, width, descriptionBottom - top));
 }
 
 void frmPrincipal::arrangeEditors(bool hasValues, bool hasUnits, bool isFile)
@@ -590,12 +523,13 @@ void frmPrincipal::arrangeEditors(bool hasValues, bool hasUnits, bool isFile)
     const int textHeight = 285;
     const int comboHeight = 315;
     const int buttonWidth = 615;
+    const int unitsWidth = 1000;
     if (hasValues) {
         m_cboValeur->setGeometry(Twips::rect(left, top, width, comboHeight));
     } else if (hasUnits) {
-        const int textWidth = width - 1000 - gap;
+        const int textWidth = width - unitsWidth - gap;
         m_txtValeur->setGeometry(Twips::rect(left, top, textWidth, textHeight));
-        m_cboValeur->setGeometry(Twips::rect(left + textWidth + gap, top, 1000, comboHeight));
+        m_cboValeur->setGeometry(Twips::rect(left + textWidth + gap, top, unitsWidth, comboHeight));
     } else if (isFile) {
         const int textWidth = width - buttonWidth - gap;
         m_txtValeur->setGeometry(Twips::rect(left, top, textWidth, textHeight));
@@ -605,120 +539,58 @@ void frmPrincipal::arrangeEditors(bool hasValues, bool hasUnits, bool isFile)
     }
 }
 
-int frmPrincipal::FindListItem(QComboBox* list, const QString& text, bool caseSensitive) const
-{
-    for (int i = list->count() - 1; i >= 0; --i) {
-        const QString item = list->itemText(i);
-        if (caseSensitive ? item == text : item.toLower() == text.toLower())
-            return i;
-    }
-    return -1;
-}
-
 // --- Checking and storing a value ----------------------------------------------------
 
 bool frmPrincipal::GetDouble(const QString& Data, double& Value)
 {
-    if (Data.isEmpty())
-        return false;
-    static const QString digits = QStringLiteral("01234567890.,+-Ee");
-    for (const QChar c : Data) {
-        if (!digits.contains(c))
-            return false;
-    }
-    const QLocale locale;
-    bool ok = false;
-    double number = locale.toDouble(Data, &ok);
-    if (ok)
-        Value = number;
-    number = locale.toDouble(QString(Data).replace(u'.', u','), &ok);
-    if (ok)
-        Value = number;
-    return true;
+    return ParameterEdit::readNumber(Data, &Value);
+}
+
+void frmPrincipal::putSelectionBack()
+{
+    // Back to the parameter being edited; the click this raises does nothing.
+    m_commitEnabled = false;
+    m_lstParametres->setCurrentRow(m_shownIndex);
+    m_commitEnabled = true;
 }
 
 bool frmPrincipal::CommitValue()
 {
-    if (m_engFilePath.isEmpty())
+    // Only what the user changed is stored: a value merely shown is never written.
+    if (!m_document.isOpen() || !m_edit || !m_touched)
         return true;
-    if (m_shownIndex == -1) {
-        m_engModified = false;
-        m_commitEnabled = true;
-        m_shownIndex = m_lstParametres->currentRow();
-        return true;
-    }
     if (!m_commitEnabled)
         return false;
 
-    bool rejected = false;
-    bool isFile = false;
-    QString type;
-    QString path;
-    const bool textShown = !m_txtValeur->isHidden();
-    const bool comboShown = !m_cboValeur->isHidden();
-    if (textShown) {
-        type = textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("Type")));
-        const QString kind = type.toLower();
-        const QString text = m_txtValeur->text();
-        double number = 0;
-        if (kind == QStringLiteral("double")) {
-            rejected = !GetDouble(text, number);
-        } else if (kind == QStringLiteral("file")) {
-            const QString subdir = withSeparator(
-                textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("SubDir"))));
-            path = text;
-            if (path.startsWith(u'"')) {
-                path = System::TrimBlanks(text).toString();
-                path = path.mid(1, path.size() - 2);
-            }
-            path.replace(QStringLiteral("\\\\"), QStringLiteral("/"));
-            path.replace(u'\\', u'/');
-            // ".." is resolved by name, as the file chooser resolves it, so that a value the
-            // chooser gave is found even when SubDir passes through a missing folder.
-            const QString full =
-                System::NativePath(System::GetPathName(m_engFilePath) + subdir + path);
-            rejected = !System::Exists(QDir::cleanPath(full));
-            isFile = true;
-        } else if (kind == QStringLiteral("integer")) {
-            rejected = !GetDouble(text, number) || number != std::floor(number);
-        } else if (kind != QStringLiteral("string")) {
-            rejected = true;
-        }
-
-        if (rejected) {
-            if (isFile) {
-                rejected = !m_askYesNo(GetMsg(QStringLiteral("MessageErrorBadValue")));
-            } else {
-                SendMsg(2, QStringLiteral("MessageErrorBadType"), {text, type});
-            }
-            if (rejected) {
-                // Back to the parameter being edited; the click this raises does nothing.
-                m_commitEnabled = false;
-                m_lstParametres->setCurrentRow(m_shownIndex);
-                m_commitEnabled = true;
-                return false;
-            }
+    const QString text = m_txtValeur->text();
+    const int choice = m_cboValeur->currentIndex();
+    ParameterEdit::Result result = m_edit->commit(m_document, text, choice);
+    if (result.outcome == ParameterEdit::Outcome::NeedsConfirmation) {
+        if (m_askYesNo(GetMsg(result.reason.key, result.reason.args)))
+            result = m_edit->commit(m_document, text, choice, true);
+        else
+            result.outcome = ParameterEdit::Outcome::Rejected;
+    } else if (result.outcome == ParameterEdit::Outcome::Rejected) {
+        SendMsg(2, result.reason.key, result.reason.args);
+    }
+    if (result.outcome == ParameterEdit::Outcome::Rejected) {
+        putSelectionBack();
+        return false;
+    }
+    if (result.outcome == ParameterEdit::Outcome::NotStored)
+        SendMsg(1, result.reason.key, result.reason.args);
+    m_touched = false;
+    // What is shown now comes from the tree, as the file will hold it.
+    if (result.outcome == ParameterEdit::Outcome::Stored) {
+        const int row = m_shownIndex >= 0 ? m_shownIndex : m_lstParametres->currentRow();
+        if (row >= 0 && row == m_lstParametres->currentRow()) {
+            m_edit.emplace(
+                m_edit->name(),
+                Traitement::definitionAt(m_configSection, m_lstParametres->itemData(row)),
+                m_document);
+            showEdit();
         }
     }
-
-    m_shownIndex = m_lstParametres->currentRow();
-    if (!textShown && !comboShown)
-        return true;
-
-    QString newText;
-    if (type.toLower() == QStringLiteral("file")) {
-        newText = u'"' + path + u'"';
-    } else {
-        if (textShown)
-            newText += m_txtValeur->text();
-        if (comboShown)
-            newText += m_cboValeur->currentText();
-        if (newText.isEmpty())
-            newText = QStringLiteral("\"\"");
-    }
-    const QString key = textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("Key")));
-    if (TokenUtils::SetValue(m_engTree, key, OptionValue(newText + m_valueSuffix), true, true))
-        m_engModified = true;
     return true;
 }
 
@@ -734,17 +606,15 @@ dlgDialog* frmPrincipal::fileDialog()
 void frmPrincipal::cmdValeur_Click()
 {
     try {
-        QString ext = textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("Extension")));
-        if (ext.isEmpty())
-            ext = QStringLiteral("*.*");
-        const int row = m_lstParametres->currentRow();
-        const QString name = row >= 0 ? m_lstParametres->item(row)->text() : QString();
+        if (!m_edit)
+            return;
+        const QString ext = m_edit->extension();
         dlgDialog* dialog = fileDialog();
         dialog->setFlags(2623492);
-        dialog->setInitDir(System::GetPathName(m_engFilePath));
+        dialog->setInitDir(m_document.folder());
         dialog->setFileName(QString());
-        dialog->setFilter(name + QStringLiteral(" (") + ext + QStringLiteral(")|") + ext + u'|' +
-                          GetMsg(QStringLiteral("DialogAllFiles")) + QStringLiteral("|*.*"));
+        dialog->setFilter(m_edit->name() + QStringLiteral(" (") + ext + QStringLiteral(")|") + ext +
+                          u'|' + GetMsg(QStringLiteral("DialogAllFiles")) + QStringLiteral("|*.*"));
         dialog->setFilterIndex(0);
         dialog->setCancelError(true);
         try {
@@ -752,16 +622,8 @@ void frmPrincipal::cmdValeur_Click()
         } catch (const Error&) {
             return; // cancelled
         }
-        const QString chosen = dialog->FileName();
-        const QString subdir = withSeparator(
-            textOf(TokenUtils::GetValue(m_currentParameter, QStringLiteral("SubDir"))));
-        // The parameter's folder, with its ".." resolved, is where relative paths start.
-        const QString from =
-            QDir::cleanPath(System::NativePath(System::GetPathName(m_engFilePath) + subdir)) + u'/';
-        QString relative = System::RelativePath(from, System::GetPathName(chosen));
-        if (relative == QStringLiteral(".\\") || relative == QStringLiteral("./"))
-            relative.clear();
-        m_txtValeur->setText(relative + System::GetFileName(chosen));
+        m_txtValeur->setText(m_edit->chosenFileText(m_document, dialog->FileName()));
+        m_touched = true;
         CommitValue();
     } catch (const Error& error) {
         showError(error);
@@ -777,16 +639,17 @@ void frmPrincipal::mnuOuvrir_Click()
             SendMsg(1, QStringLiteral("MessageOpenCanceled"));
             return;
         }
-        if (m_engModified && m_askYesNo(GetMsg(QStringLiteral("MessageSaveChanges"))))
+        if (m_document.isModified() && m_askYesNo(GetMsg(QStringLiteral("MessageSaveChanges"))))
             save();
 
-        QString x = System::GetExtension(m_engFilePath).mid(1);
+        const QString current = m_document.path();
+        QString x = System::GetExtension(current).mid(1);
         if (x.isEmpty())
             x = QStringLiteral("eng");
         dlgDialog* dialog = fileDialog();
         dialog->setFlags(2623492);
-        dialog->setInitDir(System::GetPathName(m_engFilePath));
-        dialog->setFileName(System::GetFileName(m_engFilePath));
+        dialog->setInitDir(System::GetPathName(current));
+        dialog->setFileName(System::GetFileName(current));
         dialog->setFilter(GetMsg(QStringLiteral("DialogFiles"), {x}) + QStringLiteral("|*.") + x +
                           u'|' + GetMsg(QStringLiteral("DialogAllFiles")) + QStringLiteral("|*.*"));
         dialog->setFilterIndex(0);
@@ -800,8 +663,6 @@ void frmPrincipal::mnuOuvrir_Click()
         // A file that cannot be read leaves the open one as it was, under its own name.
         if (!loadEngFile(dialog->FileName()))
             return;
-        m_engModified = false;
-        m_shownIndex = -1;
         showFileControls();
         m_lstParametres->setCurrentRow(-1);
         selectFirstParameter();
@@ -816,23 +677,21 @@ bool frmPrincipal::save()
         SendMsg(1, QStringLiteral("MessageNotSaved"));
         return false;
     }
-    if (!m_engModified) {
+    if (!m_document.isModified()) {
         SendMsg(0, QStringLiteral("MessageSaveDone"));
         return true;
     }
     // A file that no longer exists is written again.
-    const QFileInfo info(m_engFilePath);
-    if (info.exists() && isReadOnly(info)) {
+    if (VehicleDocument::isReadOnly(m_document.path())) {
         mnuEnregistrerSous_Click();
-        return !m_engModified;
+        return !m_document.isModified();
     }
     bool ok = false;
     try {
-        ok = TreeFileWriter::WriteTreeFile(m_engFilePath, m_engTree, true, true);
+        ok = m_document.save();
     } catch (const Error&) {
         ok = false; // the backup could not be made, so nothing was written
     }
-    m_engModified = !ok;
     SendMsg(ok ? 0 : 1,
             ok ? QStringLiteral("MessageSaveDone") : QStringLiteral("MessageSaveError"));
     return ok;
@@ -854,12 +713,13 @@ void frmPrincipal::mnuEnregistrerSous_Click()
             SendMsg(1, QStringLiteral("MessageNotSaved"));
             return;
         }
-        const QString e = System::GetExtension(m_engFilePath);
+        const QString current = m_document.path();
+        const QString e = System::GetExtension(current);
         const QString x = e.mid(1);
         dlgDialog* dialog = fileDialog();
         dialog->setFlags(2590722);
-        dialog->setInitDir(System::GetPathName(m_engFilePath));
-        dialog->setFileName(System::GetFileName(m_engFilePath));
+        dialog->setInitDir(System::GetPathName(current));
+        dialog->setFileName(System::GetFileName(current));
         dialog->setFilter(GetMsg(QStringLiteral("DialogFiles"), {x}) + QStringLiteral("|*") + e +
                           u'|' + GetMsg(QStringLiteral("DialogAllFiles")) + QStringLiteral("|*.*"));
         dialog->setFilterIndex(0);
@@ -870,19 +730,21 @@ void frmPrincipal::mnuEnregistrerSous_Click()
             SendMsg(0, QStringLiteral("MessageSaveCanceled"));
             return;
         }
-        m_engFilePath = dialog->FileName();
-        const QString name = System::GetFileNameWithoutExtension(m_engFilePath);
-        for (const char* key : {"Wagon #1", "Engine #1", "Engine Wagon"})
-            TokenUtils::SetValue(m_engTree, QString::fromLatin1(key), OptionValue(name), false,
-                                 true);
         bool ok = false;
         try {
-            ok = TreeFileWriter::WriteTreeFile(m_engFilePath, m_engTree, true, true);
+            ok = m_document.saveAs(dialog->FileName());
         } catch (const Error&) {
             ok = false;
         }
-        m_engModified = !ok;
-        if (m_engModified)
+        // The names inside the tree changed: what is shown comes from the tree again.
+        if (m_edit && m_shownIndex >= 0) {
+            m_edit.emplace(
+                m_edit->name(),
+                Traitement::definitionAt(m_configSection, m_lstParametres->itemData(m_shownIndex)),
+                m_document);
+            showEdit();
+        }
+        if (!ok)
             SendMsg(1, QStringLiteral("MessageSaveError"));
         else
             SendMsg(0, QStringLiteral("MessageSaveDone"));
@@ -914,7 +776,7 @@ void frmPrincipal::closeEvent(QCloseEvent* event)
 void frmPrincipal::queryUnload()
 {
     const bool committed = CommitValue();
-    if (m_lstParametres->currentRow() < 0 || !committed || !m_engModified)
+    if (m_lstParametres->currentRow() < 0 || !committed || !m_document.isModified())
         return;
     if (m_askYesNo(GetMsg(QStringLiteral("MessageSaveChanges"))))
         save();
@@ -979,19 +841,20 @@ void frmPrincipal::mnuEditionManuelle_Click()
             editor = editor.mid(1, editor.size() - 2);
         if (editor.isEmpty())
             editor = defaultEditorCommand();
-        if (m_engModified) {
+        if (m_document.isModified()) {
             SendMsg(1, QStringLiteral("MessageMustSaveBeforeEditing"));
             return;
         }
         showMinimized();
-        const bool ran = m_runEditor(editor, m_engFilePath);
+        const QString path = m_document.path();
+        const bool ran = m_runEditor(editor, path);
         showNormal();
         if (!ran) {
             SendMsg(2, QStringLiteral("MessageEditorNotStarted"), {editor});
             return;
         }
         // A file the editor left unreadable is reported; the tree held before stays.
-        if (!loadEngFile(m_engFilePath))
+        if (!loadEngFile(path))
             return;
         m_shownIndex = -1;
         lstParametres_Click();
@@ -1022,7 +885,7 @@ void frmPrincipal::mnuLangueChoix_Click(int Index)
 
 void frmPrincipal::mnuPopupButton_BeforeOpen(QMenu* /*Menu*/)
 {
-    const bool fileOpen = !m_engFilePath.isEmpty();
+    const bool fileOpen = m_document.isOpen();
     m_mnuEditionManuelle->setEnabled(fileOpen);
     m_mnuEnregistrer->setEnabled(fileOpen);
     m_mnuEnregistrerSous->setEnabled(fileOpen);

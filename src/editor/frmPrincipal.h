@@ -1,10 +1,13 @@
 #pragma once
 
 #include "editor/ConfigurationFile.h"
+#include "editor/ParameterEdit.h"
+#include "editor/VehicleDocument.h"
 #include "text/OptionValue.h"
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -38,11 +41,11 @@ public:
     // Applies the current language's texts to every control.
     void Load();
 
-    // The lenient number test of "double" and "integer" values.
+    // The number test of "double" and "integer" values.
     static bool GetDouble(const QString& Data, double& Value);
 
-    // Checks the value being edited and stores it in the tree. False: the value was
-    // rejected and the caller must not go on.
+    // Checks the value being edited and stores it in the tree when the user changed it.
+    // False: the value was rejected and the caller must not go on.
     bool CommitValue();
 
     // Yes/No questions go through this; tests answer them.
@@ -53,9 +56,12 @@ public:
     using EditorRunner = std::function<bool(const QString& command, const QString& file)>;
     void setEditorRunner(EditorRunner runner) { m_runEditor = std::move(runner); }
 
-    const QString& engFilePath() const { return m_engFilePath; }
-    const OptionValue& engTree() const { return m_engTree; }
-    bool engModified() const { return m_engModified; }
+    const QString& engFilePath() const { return m_document.path(); }
+    const OptionValue& engTree() const { return m_document.tree(); }
+    bool engModified() const { return m_document.isModified(); }
+    const VehicleDocument& document() const { return m_document; }
+    // The parameter shown, if any.
+    const ParameterEdit* currentEdit() const { return m_edit ? &*m_edit : nullptr; }
     bool configModified() const { return m_configModified; }
     const QString& currentLanguage() const { return m_currentLanguage; }
     int shownIndex() const { return m_shownIndex; }
@@ -97,6 +103,10 @@ private:
     void showNoFile();
     void showFileControls();
     bool showParameter();
+    void showEdit();
+    void showNote(const QString& text);
+    void markParameters();
+    void putSelectionBack();
     void arrangeEditors(bool hasValues, bool hasUnits, bool isFile);
     void selectFirstParameter();
     bool loadEngFile(const QString& path);
@@ -104,7 +114,6 @@ private:
     void queryUnload();
     void unload();
     void showError(const Error& error);
-    int FindListItem(QComboBox* list, const QString& text, bool caseSensitive) const;
 
     QString GetMsg(const QString& key, const QVariantList& args = {}) const;
     void SendMsg(int level, const QString& key, const QVariantList& args = {}) const;
@@ -121,6 +130,7 @@ private:
     QComboBox* m_cboValeur = nullptr;
     QPushButton* m_cmdValeur = nullptr;
     QPlainTextEdit* m_txtDescription = nullptr;
+    QLabel* m_lblNote = nullptr;
     QPushButton* m_cmdEnregistrer = nullptr;
     QPushButton* m_cmdQuitter = nullptr;
 
@@ -139,14 +149,12 @@ private:
     bool m_configModified = false;
     OptionValue m_configSection;
     OptionValue m_languageSection;
-    OptionValue m_engTree = OptionValue::nothing();
-    bool m_engModified = false;
-    QString m_engFilePath;
-    QString m_valueSuffix;
-    OptionValue m_currentParameter;
+    VehicleDocument m_document;
+    std::optional<ParameterEdit> m_edit; // the parameter shown
+    bool m_touched = false;              // the user changed the value shown
     int m_shownIndex = -1;
     dlgDialog* m_fileDialog = nullptr;
-    bool m_commitEnabled = false;
+    bool m_commitEnabled = true; // false only while a refused value puts the selection back
     bool m_unloaded = false;
 
     QuestionHandler m_askYesNo;

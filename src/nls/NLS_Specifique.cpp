@@ -81,6 +81,15 @@ const BuiltInText kTexts[] = {
         // Added by Korvane: an error that stopped a command, and an editor that would not start.
         {u"MessageErrorNumber", u"Erreur {0} :\\n{1}"},
         {u"MessageEditorNotStarted", u"Impossible de lancer l'éditeur {0} !"},
+        // Notes of the value area, shown in the window instead of message boxes.
+        {u"MessageNotInFile", u"Absent de ce fichier : tapez une valeur pour l'ajouter"},
+        {u"MessageNoBlock", u"Ce fichier n'a pas de bloc {0} : le paramètre ne s'y applique pas"},
+        {u"MessageNoKey", u"Ce paramètre n'est pas enregistré dans le fichier"},
+        {u"MessageChoiceNotListed", u"« {0} » n'est pas un des choix proposés"},
+        {u"MessageUnitNotListed", u"« {0} » n'est pas une des unités proposées"},
+        {u"MessageNotANumber", u"« {0} » n'est pas un nombre suivi d'une des unités proposées"},
+        {u"MessageNotStored", u"La valeur ne peut pas être placée à la clé « {0} » de ce fichier"},
+        {u"MessageDefaultHint", u"Par défaut : {0}"},
 };
 // clang-format on
 

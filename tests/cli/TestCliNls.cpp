@@ -1,6 +1,8 @@
 #include "editor/CommandLineTool.h"
 #include "editor/SortedParameterList.h"
 #include "nls/Console.h"
+#include "nls/NLS_Specifique.h"
+#include "text/cOptions.h"
 
 #include <QFile>
 #include <QProcess>
@@ -9,6 +11,15 @@
 using namespace korvane;
 
 // korvane-cli params and messages.
+// One line per key of the built-in table.
+int builtInCount()
+{
+    QString language;
+    OptionsPtr values;
+    NLS_Specifique().GetDefaultValues(language, values);
+    return values->Count();
+}
+
 class TestCliNls : public QObject
 {
     Q_OBJECT
@@ -132,9 +143,9 @@ void TestCliNls::messages()
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.endsWith(u'\n'));
     const QStringList out = r.out.chopped(1).split(u'\n');
-    QCOMPARE(out.size(), 65);
+    QCOMPARE(out.size(), builtInCount());
     QVERIFY(out.first().startsWith(QStringLiteral("AppName\t")));
-    QVERIFY(out.last().startsWith(QStringLiteral("MessageEditorNotStarted\t")));
+    QVERIFY(out.last().startsWith(QStringLiteral("MessageDefaultHint\t")));
     for (const QString& line : lines)
         QVERIFY2(out.contains(line), qPrintable(line));
 }
@@ -194,7 +205,7 @@ void TestCliNls::shippedConfigurationNextToExecutable()
     const Result messages = runExecutable({QStringLiteral("messages")});
     QCOMPARE(messages.code, 0);
     const QStringList texts = messages.out.chopped(1).split(u'\n');
-    QCOMPARE(texts.size(), 65);
+    QCOMPARE(texts.size(), builtInCount());
     QVERIFY(texts.contains(QStringLiteral("InterfaceQuit\t&Quit")));
     const Result german = runExecutable(
         {QStringLiteral("messages"), QStringLiteral("--language"), QStringLiteral("Deutsch")});

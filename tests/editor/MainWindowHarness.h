@@ -171,6 +171,28 @@ public:
         return true;
     }
 
+    // Types into the value box as the user does, replacing its text; only a value the
+    // user changed is stored.
+    void typeValue(const QString& text)
+    {
+        // Editing calls, unlike setText, count as the user's editing (textEdited).
+        QLineEdit* box = txtValeur();
+        if (!box->isEnabled())
+            return;
+        box->selectAll();
+        if (text.isEmpty())
+            box->del();
+        else
+            box->insert(text);
+    }
+
+    // Picks a choice or a unit in the drop-down list as the user does.
+    void pickChoice(int index)
+    {
+        cboValeur()->setCurrentIndex(index);
+        emit cboValeur()->activated(index);
+    }
+
     QString currentParameter()
     {
         QListWidgetItem* item = list()->currentItem();

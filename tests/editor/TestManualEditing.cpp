@@ -112,7 +112,7 @@ void TestManualEditing::unsavedChangesComeFirst()
         return true;
     });
     QVERIFY(h.select(QStringLiteral("Release rate")));
-    h.txtValeur()->setText(QStringLiteral("3"));
+    h.typeValue(QStringLiteral("3"));
     // The change is stored by the command itself, then refused as unsaved.
     h.window().mnuEditionManuelle_Click();
     QCOMPARE(h.notices(),

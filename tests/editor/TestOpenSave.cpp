@@ -43,7 +43,7 @@ private:
     static void edit(MainWindowHarness& h, const QString& parameter, const QString& value)
     {
         QVERIFY(h.select(parameter));
-        h.txtValeur()->setText(value);
+        h.typeValue(value);
         QVERIFY(h.select(QStringLiteral("Wagon type")));
         QVERIFY(h.window().engModified());
     }
@@ -82,10 +82,11 @@ void TestOpenSave::saveWritesTheEngLayout()
     QVERIFY(first.startsWith(kBom));
     const QString text = wideText(first);
     QVERIFY(text.startsWith(header() + QStringLiteral("Wagon (")));
-    QVERIFY(text.contains(QStringLiteral("Comment ( Ωmega grün )")));
+    // The comment was quoted in the file and stays quoted.
+    QVERIFY(text.contains(QStringLiteral("Comment ( \"Ωmega grün\" )")));
     QVERIFY(!text.endsWith(QStringLiteral("\r\n\r\n")));
     QCOMPARE(MainWindowHarness::storedOnDisk(eng, QStringLiteral("Wagon Comment")),
-             QStringLiteral("Ωmega grün"));
+             QStringLiteral("\"Ωmega grün\""));
     QCOMPARE(MainWindowHarness::storedOnDisk(eng, QStringLiteral("Engine FuelTank")),
              QStringLiteral("5000L"));
     // The backup holds the file as it was before this save.
@@ -99,7 +100,7 @@ void TestOpenSave::saveWritesTheEngLayout()
     QCOMPARE(MainWindowHarness::storedOnDisk(eng, QStringLiteral("Wagon NumWheels")),
              QStringLiteral("6"));
     QCOMPARE(MainWindowHarness::storedOnDisk(eng, QStringLiteral("Wagon Comment")),
-             QStringLiteral("Ωmega grün"));
+             QStringLiteral("\"Ωmega grün\""));
 }
 
 void TestOpenSave::saveWithoutChangesWritesNothing()
@@ -437,7 +438,7 @@ void TestOpenSave::quitPrompts()
         edit(h, QStringLiteral("Axles"), QStringLiteral("6"));
     if (situation == QStringLiteral("refused")) {
         QVERIFY(h.select(QStringLiteral("Release rate")));
-        h.txtValeur()->setText(QStringLiteral("fast"));
+        h.typeValue(QStringLiteral("fast"));
     }
     if (situation == QStringLiteral("nothing selected")) {
         h.dialogAnswers << h.path(QStringLiteral("MISSING/Loco.eng"));

@@ -36,6 +36,9 @@ private slots:
     void descriptionShownOnlyWhenGiven();
     void hiddenEditorsStoreNothing();
     void shownValueLeavesFileUnmodified();
+    void defaultIsAHint();
+    void typingAddsAMissingValue();
+    void parametersOfAbsentBlocksAreGreyed();
 };
 
 void TestParameterDisplay::display_data()
@@ -47,7 +50,7 @@ void TestParameterDisplay::display_data()
     QTest::addColumn<int>("index");           // cboValeur's selection; -2 when hidden
     QTest::addColumn<int>("button");          // cmdValeur: 1 shown, 0 hidden, -1 not checked
     QTest::addColumn<QString>("description"); // "-" when hidden
-    QTest::addColumn<QString>("notice");      // "level:key:arg0:arg1", empty for none
+    QTest::addColumn<QString>("note"); // the value area's note "key:arg0:arg1", empty for none
 
     const QStringList kinds = {QStringLiteral("Engine"), QStringLiteral("Tender"),
                                QStringLiteral("Carriage"), QStringLiteral("Freight")};
@@ -63,8 +66,9 @@ void TestParameterDisplay::display_data()
     QTest::newRow("file") << "Wagon shape" << Layout::File << "Loco.s" << QStringList() << -2 << 1
                           << "-"
                           << "";
+    // A quoted value shows without its quotes.
     QTest::newRow("file, quoted value")
-        << "Wagon sound" << Layout::File << "\"Loco.sms\"" << QStringList() << -2 << 1 << "-"
+        << "Wagon sound" << Layout::File << "Loco.sms" << QStringList() << -2 << 1 << "-"
         << "";
     QTest::newRow("file type in capitals")
         << "Cab view" << Layout::File << "Loco.cvf" << QStringList() << -2 << 1 << "-"
@@ -75,7 +79,7 @@ void TestParameterDisplay::display_data()
                             << "-"
                             << "";
     QTest::newRow("string keeps its #")
-        << "Comment" << Layout::Plain << "\"Blue #livery\"" << QStringList() << -2 << 0 << "-"
+        << "Comment" << Layout::Plain << "Blue #livery" << QStringList() << -2 << 0 << "-"
         << "";
     // The first "#" and all after it are set aside while the number is edited.
     QTest::newRow("number before #")
@@ -84,11 +88,11 @@ void TestParameterDisplay::display_data()
     QTest::newRow("block of the engine")
         << "Engine name" << Layout::Plain << "Loco" << QStringList() << -2 << 0 << "-"
         << "";
-    // A unit beginning with E is read as part of the number.
+    // 3Ebar is 3 Ebar: the unit is one of the list, not an exponent.
     QTest::newRow("unit after E") << "Pressure" << Layout::Units << "3"
                                   << QStringList({QStringLiteral("Ebar"), QStringLiteral("bar"),
                                                   QStringLiteral("psi")})
-                                  << 1 << 0 << "-"
+                                  << 0 << 0 << "-"
                                   << "";
     QTest::newRow("unit in other letter case")
         << "Fuel tank" << Layout::Units << "5000"
@@ -99,29 +103,34 @@ void TestParameterDisplay::display_data()
         << QStringList({QStringLiteral("on"), QStringLiteral("off"), QStringLiteral("on")}) << 2
         << 0 << "-"
         << "";
+    // What is not in the file, or not among the choices, is a note beside the editors,
+    // which stay so that the user can add or correct the value. A default is a hint only.
     QTest::newRow("key missing, default")
         << "Missing key with default" << Layout::Values << "-"
-        << QStringList({QStringLiteral("on"), QStringLiteral("off")}) << 1 << 0 << "-"
-        << "";
+        << QStringList({QStringLiteral("on"), QStringLiteral("off")}) << -1 << 0 << "-"
+        << "MessageNotInFile";
     QTest::newRow("key empty, default")
         << "Empty key" << Layout::Values << "-"
-        << QStringList({QStringLiteral("on"), QStringLiteral("off")}) << 1 << 0 << "-"
-        << "";
-
+        << QStringList({QStringLiteral("on"), QStringLiteral("off")}) << -1 << 0 << "-"
+        << "MessageNoKey";
     QTest::newRow("value not among the choices")
-        << "Coupling" << Layout::None << "-" << QStringList() << -2 << 0 << "-"
-        << "2:MessageErrorParamValueNotFound:Screw:Coupling";
-    // The blank before the unit stays with it, so the unit is not found.
+        << "Coupling" << Layout::Values << "-"
+        << QStringList(
+               {QStringLiteral("Automatic"), QStringLiteral("Bar"), QStringLiteral("Chain")})
+        << -1 << 0 << "-"
+        << "MessageChoiceNotListed:Screw";
+    // A value that is not a number with a listed unit shows whole.
     QTest::newRow("unit after a blank")
-        << "Wheel radius" << Layout::None << "-" << QStringList() << -2 << 0 << "-"
-        << "2:MessageErrorParamValueNotFound: m:Wheel radius";
-    // A default is used only by parameters with choices.
-    QTest::newRow("key missing") << "Missing key" << Layout::None << "-" << QStringList() << -2 << 0
+        << "Wheel radius" << Layout::Units << "0.5 m"
+        << QStringList({QStringLiteral("m"), QStringLiteral("cm"), QStringLiteral("in")}) << -1 << 0
+        << "-"
+        << "MessageUnitNotListed:m";
+    QTest::newRow("key missing") << "Missing key" << Layout::Plain << "" << QStringList() << -2 << 0
                                  << "-"
-                                 << "1:MessageKeyNotFound:Wagon Nothing:Missing key";
+                                 << "MessageNotInFile";
     QTest::newRow("values and units") << "Both lists" << Layout::None << "-" << QStringList() << -2
                                       << -1 << "Values and Units together."
-                                      << "2:MessageErrorParamValuesUnits:Both lists";
+                                      << "MessageErrorParamValuesUnits:Both lists";
 }
 
 void TestParameterDisplay::display()
@@ -133,22 +142,24 @@ void TestParameterDisplay::display()
     QFETCH(int, index);
     QFETCH(int, button);
     QFETCH(QString, description);
-    QFETCH(QString, notice);
+    QFETCH(QString, note);
 
     MainWindowHarness h;
     QVERIFY(h.start(h.prepareLoco()));
     QCOMPARE(h.notices(), QStringList());
     QVERIFY(h.select(parameter));
 
-    QStringList expectedNotices;
-    if (!notice.isEmpty()) {
-        const QStringList parts = notice.split(u':');
+    // Browsing never raises a message box.
+    QCOMPARE(h.notices(), QStringList());
+    QLabel* noteLabel = h.control<QLabel>("lblNote");
+    QCOMPARE(noteLabel->isHidden(), note.isEmpty());
+    if (!note.isEmpty()) {
+        const QStringList parts = note.split(u':');
         QVariantList arguments;
-        for (const QString& argument : parts.mid(2))
+        for (const QString& argument : parts.mid(1))
             arguments << argument;
-        expectedNotices << MainWindowHarness::notice(parts.at(0).toInt(), parts.at(1), arguments);
+        QCOMPARE(noteLabel->text(), MainWindowHarness::message(parts.at(0), arguments));
     }
-    QCOMPARE(h.notices(), expectedNotices);
     // The parameter stays selected whatever was shown.
     QCOMPARE(h.currentParameter(), parameter);
 
@@ -237,14 +248,67 @@ void TestParameterDisplay::shownValueLeavesFileUnmodified()
     MainWindowHarness h;
     QVERIFY(h.start(h.prepareLoco()));
     const QString before = TokenUtils::GetText(h.window().engTree(), 0, true);
-    // Going through parameters whose shown value is the stored one (numbers with units are
-    // written again, and unquoted file names come back quoted).
-    for (const char* parameter : {"Wagon type", "Wagon sound", "Axles", "Release rate", "Comment",
-                                  "Engine name", "Lights", "Axles"})
-        QVERIFY(h.select(QString::fromLatin1(parameter)));
+    // Going through every parameter, whatever it shows, changes nothing.
+    for (int row = 0; row < h.list()->count(); ++row)
+        h.list()->setCurrentRow(row);
+    for (int row = h.list()->count() - 1; row >= 0; --row)
+        h.list()->setCurrentRow(row);
     QVERIFY(!h.window().engModified());
     QCOMPARE(TokenUtils::GetText(h.window().engTree(), 0, true), before);
     QCOMPARE(h.notices(), QStringList());
+}
+
+void TestParameterDisplay::defaultIsAHint()
+{
+    MainWindowHarness h;
+    QVERIFY(h.start(h.prepareLoco()));
+    QVERIFY(h.select(QStringLiteral("Missing key")));
+    QCOMPARE(h.txtValeur()->text(), QString());
+    QCOMPARE(h.txtValeur()->placeholderText(),
+             MainWindowHarness::message("MessageDefaultHint", {QStringLiteral("x")}));
+    QVERIFY(h.select(QStringLiteral("Missing key with default")));
+    QCOMPARE(h.cboValeur()->currentIndex(), -1);
+    QCOMPARE(h.cboValeur()->placeholderText(),
+             MainWindowHarness::message("MessageDefaultHint", {QStringLiteral("off")}));
+    // A value of the file is no hint.
+    QVERIFY(h.select(QStringLiteral("Axles")));
+    QCOMPARE(h.txtValeur()->placeholderText(), QString());
+}
+
+void TestParameterDisplay::typingAddsAMissingValue()
+{
+    MainWindowHarness h;
+    QVERIFY(h.start(h.prepareLoco()));
+    QVERIFY(h.select(QStringLiteral("Missing key")));
+    h.typeValue(QStringLiteral("added"));
+    QVERIFY(h.select(QStringLiteral("Axles")));
+    QCOMPARE(h.stored(QStringLiteral("Wagon Nothing")), QStringLiteral("added"));
+    QVERIFY(h.window().engModified());
+    // Shown again, it is a value of the file.
+    QVERIFY(h.select(QStringLiteral("Missing key")));
+    QCOMPARE(h.txtValeur()->text(), QStringLiteral("added"));
+    QVERIFY(h.control<QLabel>("lblNote")->isHidden());
+}
+
+void TestParameterDisplay::parametersOfAbsentBlocksAreGreyed()
+{
+    MainWindowHarness h;
+    h.prepareLoco();
+    const QString wagon = h.copyFixture(QStringLiteral("Wagon.eng"), QStringLiteral("Wagon.eng"));
+    QVERIFY(h.start(wagon));
+    const auto greyed = [&h](const QString& parameter) {
+        return h.list()->item(h.rowOf(parameter))->data(Qt::ForegroundRole).isValid();
+    };
+    QVERIFY(greyed(QStringLiteral("Fuel")));
+    QVERIFY(!greyed(QStringLiteral("Axles")));
+    // Selected, it says why and offers nothing to type; no message box.
+    QVERIFY(h.select(QStringLiteral("Fuel")));
+    QCOMPARE(h.notices(), QStringList());
+    QCOMPARE(h.control<QLabel>("lblNote")->text(),
+             MainWindowHarness::message("MessageNoBlock", {QStringLiteral("Engine")}));
+    QVERIFY(!h.txtValeur()->isEnabled());
+    QVERIFY(h.select(QStringLiteral("Axles")));
+    QVERIFY(!h.window().engModified());
 }
 
 QTEST_MAIN(TestParameterDisplay)

@@ -12,7 +12,7 @@ private:
     static void typeAndLeave(MainWindowHarness& h, const QString& parameter, const QString& text)
     {
         QVERIFY(h.select(parameter));
-        h.txtValeur()->setText(text);
+        h.typeValue(text);
         QVERIFY(h.select(QStringLiteral("Wagon type")));
     }
 
@@ -66,15 +66,19 @@ void TestValueChecking::getDouble_data()
                            << "-2" << true << -2.0;
     QTest::newRow("en 1e3") << "en_US"
                             << "1e3" << true << 1000.0;
-    // Texts of the digit set that convert to nothing pass and leave the value as it was.
+    // Texts of the digit set that convert to nothing, or to no finite number, fail.
     QTest::newRow("en 1,5") << "en_US"
-                            << "1,5" << true << 7.0;
+                            << "1,5" << false << 7.0;
     QTest::newRow("fr +-") << "fr_FR"
-                           << "+-" << true << 7.0;
+                           << "+-" << false << 7.0;
     QTest::newRow("en E") << "en_US"
-                          << "E" << true << 7.0;
+                          << "E" << false << 7.0;
     QTest::newRow("fr 1.2.3") << "fr_FR"
-                              << "1.2.3" << true << 7.0;
+                              << "1.2.3" << false << 7.0;
+    QTest::newRow("en --") << "en_US"
+                           << "--" << false << 7.0;
+    QTest::newRow("en 1e400") << "en_US"
+                              << "1e400" << false << 7.0;
     // Anything outside the digit set fails.
     QTest::newRow("empty") << "en_US"
                            << "" << false << 7.0;
@@ -118,12 +122,14 @@ void TestValueChecking::typedValue_data()
     QTest::newRow("fr integer 3.5") << "fr_FR" << axles << "3.5" << wheels << "-" << integer;
     QTest::newRow("fr integer 3,5") << "fr_FR" << axles << "3,5" << wheels << "-" << integer;
     // With the decimal point the comma groups digits. Qt accepts only groups of three, so
-    // 3.5 keeps its first reading and fails; 3,5 converts to nothing and passes as 0.
+    // 3.5 keeps its first reading and fails, and 3,5 or 6,0 convert to nothing and fail.
     QTest::newRow("en integer 3.5") << "en_US" << axles << "3.5" << wheels << "-" << integer;
-    QTest::newRow("en integer 3,5") << "en_US" << axles << "3,5" << wheels << "3,5" << integer;
+    QTest::newRow("en integer 3,5") << "en_US" << axles << "3,5" << wheels << "-" << integer;
+    QTest::newRow("en integer 6,0") << "en_US" << axles << "6,0" << wheels << "-" << integer;
     QTest::newRow("en integer 3.500")
         << "en_US" << axles << "3.500" << wheels << "3.500" << integer;
-    QTest::newRow("integer +-") << "en_US" << axles << "+-" << wheels << "+-" << integer;
+    QTest::newRow("integer +-") << "en_US" << axles << "+-" << wheels << "-" << integer;
+    QTest::newRow("integer E") << "en_US" << axles << "E" << wheels << "-" << integer;
     QTest::newRow("integer empty") << "en_US" << axles << "" << wheels << "-" << integer;
     QTest::newRow("integer 6") << "en_US" << axles << "6" << wheels << "6" << integer;
 
@@ -132,7 +138,9 @@ void TestValueChecking::typedValue_data()
     const QString dbl = QStringLiteral("double");
     // The number only tests the text; the text is stored as typed.
     QTest::newRow("fr double 1,5") << "fr_FR" << rate << "1,5" << rateKey << "1,5" << dbl;
-    QTest::newRow("en double 1,5") << "en_US" << rate << "1,5" << rateKey << "1,5" << dbl;
+    QTest::newRow("en double 1,5") << "en_US" << rate << "1,5" << rateKey << "-" << dbl;
+    QTest::newRow("double 1e400") << "en_US" << rate << "1e400" << rateKey << "-" << dbl;
+    QTest::newRow("double 1.2.3") << "en_US" << rate << "1.2.3" << rateKey << "-" << dbl;
     QTest::newRow("double with unit") << "fr_FR" << rate << "1.5t" << rateKey << "-" << dbl;
     QTest::newRow("double empty") << "fr_FR" << rate << "" << rateKey << "-" << dbl;
     // What was set aside after the number comes back after the new one.
@@ -143,11 +151,12 @@ void TestValueChecking::typedValue_data()
                                         << "6000 #litres #full" << dbl;
 
     const QString str = QStringLiteral("string");
+    // A text that was quoted in the file stays quoted.
     QTest::newRow("string") << "en_US"
                             << "Comment"
                             << "Red and blue"
                             << "Wagon Comment"
-                            << "Red and blue" << str;
+                            << "\"Red and blue\"" << str;
     QTest::newRow("string empty") << "en_US"
                                   << "Comment"
                                   << ""
@@ -198,7 +207,7 @@ void TestValueChecking::typedValue()
     if (typeText == QStringLiteral("Colour"))
         return;
     h.sink.notices.clear();
-    h.txtValeur()->setText(QStringLiteral("2"));
+    h.typeValue(QStringLiteral("2"));
     QVERIFY(h.select(QStringLiteral("Wagon type")));
     QCOMPARE(h.currentParameter(), QStringLiteral("Wagon type"));
     QCOMPARE(h.notices(), QStringList());
@@ -228,29 +237,45 @@ void TestValueChecking::choicesAndUnits_data()
                                      << "kg"
                                      << "Wagon Mass"
                                      << "81kg" << true;
-    // The number is stored as shown: 80.50t comes back as 80.5t.
-    QTest::newRow("number written again") << "Wagon mass"
-                                          << "-"
-                                          << "-"
-                                          << "Wagon Mass"
-                                          << "80.5t" << true;
-    // The unit takes the letter case of the list item.
-    QTest::newRow("unit letter case") << "Fuel tank"
+    // A value only shown is never written: 80.50t stays as the file has it, and so do
+    // a unit in another letter case and a default.
+    QTest::newRow("shown number stays") << "Wagon mass"
+                                        << "-"
+                                        << "-"
+                                        << "Wagon Mass"
+                                        << "80.50t" << false;
+    QTest::newRow("shown unit stays") << "Fuel tank"
                                       << "-"
                                       << "-"
                                       << "Engine FuelTank"
-                                      << "5000l" << true;
-    QTest::newRow("unit after E") << "Pressure"
-                                  << "-"
-                                  << "-"
-                                  << "Engine Pressure"
-                                  << "3bar" << true;
-    // A default shown for a missing key is stored there.
-    QTest::newRow("default stored") << "Missing key with default"
+                                      << "5000L" << false;
+    QTest::newRow("shown unit after E stays") << "Pressure"
+                                              << "-"
+                                              << "-"
+                                              << "Engine Pressure"
+                                              << "3Ebar" << false;
+    QTest::newRow("default not stored") << "Missing key with default"
+                                        << "-"
+                                        << "-"
+                                        << "Engine Horn"
+                                        << "<none>" << false;
+    // Picking the default stores it; changing only the unit keeps the number as written,
+    // and a number typed again keeps the unit as the file spells it.
+    QTest::newRow("default picked") << "Missing key with default"
                                     << "-"
-                                    << "-"
+                                    << "off"
                                     << "Engine Horn"
                                     << "off" << true;
+    QTest::newRow("unit changed") << "Wagon mass"
+                                  << "-"
+                                  << "kg"
+                                  << "Wagon Mass"
+                                  << "80.50kg" << true;
+    QTest::newRow("number changed") << "Fuel tank"
+                                    << "6000"
+                                    << "-"
+                                    << "Engine FuelTank"
+                                    << "6000L" << true;
     QTest::newRow("same number") << "Axles"
                                  << "4"
                                  << "-"
@@ -271,11 +296,11 @@ void TestValueChecking::choicesAndUnits()
     QVERIFY(h.start(h.prepareLoco()));
     QVERIFY(h.select(parameter));
     if (number != QStringLiteral("-"))
-        h.txtValeur()->setText(number);
+        h.typeValue(number);
     if (choice != QStringLiteral("-")) {
         const int index = h.cboValeur()->findText(choice);
         QVERIFY(index >= 0);
-        h.cboValeur()->setCurrentIndex(index);
+        h.pickChoice(index);
     }
     QVERIFY(h.select(QStringLiteral("Wagon type")));
     QCOMPARE(h.notices(), QStringList());
@@ -297,15 +322,17 @@ void TestValueChecking::fileValue_data()
     QTest::addColumn<int>("answer");     // -1: no question expected; 1 Yes; 0 No
     QTest::addColumn<QString>("stored"); // "-": rejected
 
+    // A path typed as the file holds it changes nothing (the file wrote it bare).
     QTest::newRow("file beside the .eng") << "Wagon shape"
-                                          << "Loco.s" << -1 << "\"Loco.s\"";
+                                          << "Loco.s" << -1 << "Loco.s";
     QTest::newRow("file in SubDir") << "Wagon sound"
                                     << "Loco.sms" << -1 << "\"Loco.sms\"";
-    // Quotes and blanks around are removed, backslashes become slashes.
+    // Quotes and blanks around are removed; a value without a folder is written with
+    // slashes, and a bare one stays bare.
     QTest::newRow("quoted with blanks") << "Wagon shape"
-                                        << "\"SOUND\\Loco.sms\"   " << -1 << "\"SOUND/Loco.sms\"";
+                                        << "\"SOUND\\Loco.sms\"   " << -1 << "SOUND/Loco.sms";
     QTest::newRow("doubled backslash") << "Wagon shape"
-                                       << "SOUND\\\\Loco.sms" << -1 << "\"SOUND/Loco.sms\"";
+                                       << "SOUND\\\\Loco.sms" << -1 << "SOUND/Loco.sms";
     QTest::newRow("missing, accepted") << "Wagon sound"
                                        << "New.sms" << 1 << "\"New.sms\"";
     QTest::newRow("missing, refused") << "Wagon sound"
@@ -399,7 +426,8 @@ void TestValueChecking::fileChooser()
     const QString key = parameter == QStringLiteral("Wagon shape")
                             ? QStringLiteral("Wagon WagonShape")
                             : QStringLiteral("Wagon Sound");
-    QCOMPARE(h.stored(key), u'"' + shown + u'"');
+    // Wagon shape was written bare and stays so; Wagon sound was quoted.
+    QCOMPARE(h.stored(key), key == QStringLiteral("Wagon Sound") ? u'"' + shown + u'"' : shown);
     QVERIFY(h.window().engModified());
     QCOMPARE(h.notices(), QStringList());
     QCOMPARE(h.questions, QStringList());
@@ -421,7 +449,7 @@ void TestValueChecking::fileChooserResolvesParentFolders()
     h.dialogAnswers << chosen;
     h.window().cmdValeur_Click();
     QCOMPARE(h.txtValeur()->text(), QStringLiteral("CABS/Wide.cvf"));
-    QCOMPARE(h.stored(QStringLiteral("Engine CabView")), QStringLiteral("\"CABS/Wide.cvf\""));
+    QCOMPARE(h.stored(QStringLiteral("Engine CabView")), QStringLiteral("CABS/Wide.cvf"));
     QCOMPARE(h.questions, QStringList());
     QCOMPARE(h.notices(), QStringList());
 }
@@ -431,7 +459,7 @@ void TestValueChecking::fileChooserCancelled()
     MainWindowHarness h;
     QVERIFY(h.start(h.prepareLoco()));
     QVERIFY(h.select(QStringLiteral("Wagon shape")));
-    h.txtValeur()->setText(QStringLiteral("Typed.s"));
+    h.typeValue(QStringLiteral("Typed.s"));
     h.dialogAnswers << std::nullopt;
     h.window().cmdValeur_Click();
     QCOMPARE(h.dialogs.size(), 1);
@@ -448,7 +476,7 @@ void TestValueChecking::rejectionByMouseKeepsSelection()
     QVERIFY(h.start(h.prepareLoco()));
     QVERIFY(QTest::qWaitForWindowExposed(&h.window()));
     QListWidget* list = h.list();
-    h.txtValeur()->setText(QStringLiteral("four"));
+    h.typeValue(QStringLiteral("four"));
     const int edited = list->currentRow();
     const int other = h.rowOf(QStringLiteral("Wagon type"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -461,7 +489,7 @@ void TestValueChecking::rejectionByMouseKeepsSelection()
     QCOMPARE(h.txtValeur()->text(), QStringLiteral("four"));
 
     // Once corrected, a click moves on.
-    h.txtValeur()->setText(QStringLiteral("6"));
+    h.typeValue(QStringLiteral("6"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(other)).center());
     QCOMPARE(list->currentRow(), other);
@@ -502,10 +530,10 @@ void TestValueChecking::rejectionStopsCommands()
     });
     // A change first, so that save has something to write.
     QVERIFY(h.select(QStringLiteral("Release rate")));
-    h.txtValeur()->setText(QStringLiteral("3"));
+    h.typeValue(QStringLiteral("3"));
     QVERIFY(h.select(QStringLiteral("Axles")));
     QVERIFY(h.window().engModified());
-    h.txtValeur()->setText(QStringLiteral("x"));
+    h.typeValue(QStringLiteral("x"));
 
     if (command == QStringLiteral("save"))
         h.window().mnuEnregistrer_Click();

@@ -114,6 +114,14 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts_data()
     QTest::newRow("QuestComment") << 63 << 0;
     QTest::newRow("MessageErrorNumber") << 64 << 2;
     QTest::newRow("MessageEditorNotStarted") << 65 << 1;
+    QTest::newRow("MessageNotInFile") << 66 << 0;
+    QTest::newRow("MessageNoBlock") << 67 << 1;
+    QTest::newRow("MessageNoKey") << 68 << 0;
+    QTest::newRow("MessageChoiceNotListed") << 69 << 1;
+    QTest::newRow("MessageUnitNotListed") << 70 << 1;
+    QTest::newRow("MessageNotANumber") << 71 << 1;
+    QTest::newRow("MessageNotStored") << 72 << 1;
+    QTest::newRow("MessageDefaultHint") << 73 << 1;
 }
 
 void TestNlsSpecifique::keysInOrderWithArgumentCounts()
@@ -121,7 +129,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts()
     QFETCH(int, position);
     QFETCH(int, arguments);
     const OptionsPtr values = table();
-    QCOMPARE(values->Count(), 65);
+    QCOMPARE(values->Count(), 73);
     QCOMPARE(values->Name(position), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(NLS_Support::argumentCount(values->Value(position).text()), arguments);
 }
@@ -218,7 +226,7 @@ void TestNlsSpecifique::eachCallMakesANewTable()
     before->Add(QStringLiteral("Stale"), QStringLiteral("x"));
     specifique.GetDefaultValues(language, values);
     QVERIFY(values != before);
-    QCOMPARE(values->Count(), 65);
+    QCOMPARE(values->Count(), 73);
     QCOMPARE(before->Count(), 1);
 }
 

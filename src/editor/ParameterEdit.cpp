@@ -1,0 +1,401 @@
+#include "editor/ParameterEdit.h"
+
+#include "editor/VehicleDocument.h"
+#include "text/TokenUtils.h"
+#include "text/WordReader.h"
+#include "util/System.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+// Significant digits of a number shown in the text box of a units parameter.
+constexpr int kShownDigits = 15;
+
+QString textOf(const OptionValue& value)
+{
+    return TokenUtils::displayText(value);
+}
+
+bool isQuoted(const QString& s)
+{
+    return s.size() >= 2 && s.front() == u'"' && s.back() == u'"';
+}
+
+QString withSeparator(const QString& folder)
+{
+    if (folder.isEmpty() || System::isSeparator(folder.back()))
+        return folder;
+    return folder + u'\\';
+}
+
+// The last choice equal to `text` without regard to letter case, -1 for none.
+int findChoice(const QStringList& choices, const QString& text)
+{
+    for (int i = int(choices.size()) - 1; i >= 0; --i) {
+        if (choices[i].compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// A value that reads back as one bare word: no blank, parenthesis or quote.
+bool isBareWord(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (WordReader::isSeparator(c) || WordReader::isParenthesis(c) || c == u'"')
+            return false;
+    }
+    return text != QStringLiteral("+");
+}
+
+// A number followed by one of the units, the number as long as it can be: "3Ebar" with
+// the units Ebar and bar is 3 Ebar, and "1e6N/m" is 1e6 N/m.
+struct NumberAndUnit
+{
+    QString number;
+    QString unit;
+    int choice = -1;
+};
+
+NumberAndUnit splitNumberAndUnit(const QString& text, const QStringList& units)
+{
+    static const QString numberCharacters = QStringLiteral("0123456789.+-Ee");
+    qsizetype end = 0;
+    while (end < text.size() && numberCharacters.contains(text[end]))
+        ++end;
+    for (qsizetype cut = end; cut > 0; --cut) {
+        if (!ParameterEdit::isFileNumber(QStringView(text).left(cut)))
+            continue;
+        const int choice = findChoice(units, text.mid(cut));
+        if (choice >= 0 || cut == text.size())
+            return {text.left(cut), text.mid(cut), choice};
+    }
+    // No listed unit: the longest number, and what follows it as the unit.
+    for (qsizetype cut = end; cut > 0; --cut) {
+        if (ParameterEdit::isFileNumber(QStringView(text).left(cut)))
+            return {text.left(cut), text.mid(cut), -1};
+    }
+    return {QString(), text, -1};
+}
+
+} // namespace
+
+ParameterEdit::ParameterEdit(const QString& name, const OptionValue& definition,
+                             const VehicleDocument& document)
+    : m_name(name), m_definition(definition)
+{
+    QString description = textOf(
+        TokenUtils::GetValue(definition, QStringLiteral("Description"), OptionValue(QString())));
+    if (description.startsWith(u'"'))
+        description = description.mid(1, description.size() - 2);
+    m_description = description.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    m_type = textOf(TokenUtils::GetValue(definition, QStringLiteral("Type")));
+    // "Key ( )" holds no text: the value is kept outside the file, as with an empty text.
+    const OptionValue key = TokenUtils::GetValue(definition, QStringLiteral("Key"));
+    m_key = key.isNothing() ? QString() : textOf(key);
+
+    const OptionValue values =
+        TokenUtils::GetValue(definition, QStringLiteral("Values"), OptionValue::null());
+    const OptionValue units =
+        TokenUtils::GetValue(definition, QStringLiteral("Units"), OptionValue::null());
+    if (!values.isNull() && !units.isNull()) {
+        m_editor = Editor::None;
+        m_note = {QStringLiteral("MessageErrorParamValuesUnits"), {m_name}};
+        return;
+    }
+    if (!values.isNull() || !units.isNull()) {
+        // The first word names the list and is never offered.
+        m_choices =
+            System::Split(textOf(values.isNull() ? units : values), QStringLiteral(" ")).mid(1);
+        m_editor = values.isNull() ? Editor::NumberAndUnit : Editor::Choices;
+    } else {
+        m_editor = typeIs("file") ? Editor::File : Editor::Text;
+    }
+    const OptionValue def =
+        TokenUtils::GetValue(definition, QStringLiteral("Default"), OptionValue::null());
+    if (!def.isNull())
+        m_default = textOf(def);
+    readValue(document);
+}
+
+bool ParameterEdit::typeIs(const char* kind) const
+{
+    return m_type.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0;
+}
+
+void ParameterEdit::readValue(const VehicleDocument& document)
+{
+    if (m_key.isEmpty()) {
+        m_origin = Origin::NoKey;
+        m_note = {QStringLiteral("MessageNoKey"), {}};
+        return;
+    }
+    const QStringList segments = System::Split(m_key, QStringLiteral(" "), QStringLiteral("\""));
+    if (!document.hasTopBlock(segments.value(0))) {
+        m_origin = Origin::NoBlock;
+        m_note = {QStringLiteral("MessageNoBlock"), {segments.value(0)}};
+        return;
+    }
+    const OptionValue value = TokenUtils::GetValue(document.tree(), m_key, OptionValue::null());
+    if (value.isNull()) {
+        m_origin = Origin::Missing;
+        m_note = {QStringLiteral("MessageNotInFile"), {}};
+        return;
+    }
+    m_origin = Origin::File;
+    m_stored = textOf(value);
+
+    QString body = m_stored;
+    // A number's comment after '#' is set aside, the blanks before it with it, so that
+    // an unchanged value goes back as it was. Texts and file names keep their '#'.
+    const qsizetype hash = body.indexOf(u'#');
+    if (hash >= 0 && !typeIs("string") && m_editor != Editor::File) {
+        qsizetype end = hash;
+        while (end > 0 && body[end - 1] == u' ')
+            --end;
+        m_suffix = body.mid(end);
+        body.truncate(end);
+    }
+    m_quoted = isQuoted(body);
+    if (m_quoted)
+        body = body.mid(1, body.size() - 2);
+    m_storedBody = body;
+
+    switch (m_editor) {
+    case Editor::Choices:
+        m_choice = findChoice(m_choices, body);
+        if (m_choice < 0)
+            m_note = {QStringLiteral("MessageChoiceNotListed"), {body}};
+        break;
+    case Editor::NumberAndUnit:
+        showNumberAndUnit(body);
+        break;
+    case Editor::File:
+        // A path, not the file's syntax: doubled backslashes are single ones.
+        m_text = QString(body).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        break;
+    case Editor::Text:
+    case Editor::None:
+        m_text = body;
+        break;
+    }
+}
+
+void ParameterEdit::showNumberAndUnit(const QString& body)
+{
+    const NumberAndUnit split = splitNumberAndUnit(body, m_choices);
+    if (!split.number.isEmpty() && (split.choice >= 0 || split.unit.isEmpty())) {
+        m_text = QString::number(QLocale::c().toDouble(split.number), 'g', kShownDigits);
+        m_choice = split.choice;
+        m_storedUnit = split.unit;
+        return;
+    }
+    // Not a number with a listed unit: shown whole, so that the user sees what is there.
+    m_text = body;
+    m_choice = -1;
+    if (split.number.isEmpty())
+        m_note = {QStringLiteral("MessageNotANumber"), {body}};
+    else
+        m_note = {QStringLiteral("MessageUnitNotListed"), {split.unit.trimmed()}};
+}
+
+QString ParameterEdit::shownValue() const
+{
+    if (m_origin != Origin::File)
+        return QString();
+    switch (m_editor) {
+    case Editor::Choices:
+        return m_choice >= 0 ? m_choices[m_choice] : m_storedBody;
+    case Editor::NumberAndUnit:
+        return m_choice >= 0 ? m_text + m_choices[m_choice] : m_text;
+    case Editor::None:
+        return QString();
+    case Editor::File:
+    case Editor::Text:
+        break;
+    }
+    return m_text;
+}
+
+bool ParameterEdit::isFileNumber(QStringView text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!number.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    return ok && std::isfinite(value);
+}
+
+bool ParameterEdit::readNumber(const QString& text, double* value)
+{
+    static const QString digits = QStringLiteral("01234567890.,+-Ee");
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!digits.contains(c))
+            return false;
+    }
+    const QLocale locale;
+    bool accepted = false;
+    for (const QString& form : {text, QString(text).replace(u'.', u',')}) {
+        bool ok = false;
+        const double number = locale.toDouble(form, &ok);
+        if (ok && std::isfinite(number)) {
+            *value = number;
+            accepted = true;
+        }
+    }
+    return accepted;
+}
+
+ParameterEdit::Result ParameterEdit::checkTyped(const QString& text) const
+{
+    double number = 0;
+    bool accepted = true;
+    if (typeIs("double"))
+        accepted = readNumber(text, &number);
+    else if (typeIs("integer"))
+        accepted = readNumber(text, &number) && number == std::floor(number);
+    else if (!typeIs("string") && !typeIs("file"))
+        accepted = false;
+    if (accepted)
+        return {Outcome::Stored, {}};
+    return {Outcome::Rejected, {QStringLiteral("MessageErrorBadType"), {text, m_type}}};
+}
+
+QString ParameterEdit::storedText(const QString& body) const
+{
+    QString text = body;
+    if (m_quoted || (typeIs("string") && !isBareWord(text)))
+        text = u'"' + text + u'"';
+    if (text.isEmpty())
+        text = QStringLiteral("\"\"");
+    return text + m_suffix;
+}
+
+ParameterEdit::Result ParameterEdit::commit(VehicleDocument& document, const QString& text,
+                                            int choice, bool force) const
+{
+    if (!canStore() || m_editor == Editor::None)
+        return {Outcome::NotStored, m_note};
+    if (choice >= m_choices.size())
+        choice = -1;
+    const bool found = m_origin == Origin::File;
+
+    QString newText;
+    switch (m_editor) {
+    case Editor::Choices:
+        if (choice < 0 || (found && choice == m_choice))
+            return {Outcome::Unchanged, {}};
+        newText = storedText(m_choices[choice]);
+        break;
+    case Editor::NumberAndUnit: {
+        if (found && text == m_text && choice == m_choice)
+            return {Outcome::Unchanged, {}};
+        // The number as the file wrote it (not as shown) when only the unit changed.
+        QString number = text;
+        if (found && text == m_text && m_note.isEmpty())
+            number = splitNumberAndUnit(m_storedBody, m_choices).number;
+        if (choice >= 0) {
+            const Result check = checkTyped(number);
+            if (check.outcome == Outcome::Rejected && !force)
+                return check;
+            const QString unit = found && choice == m_choice ? m_storedUnit : m_choices[choice];
+            newText = storedText(number + unit);
+        } else {
+            // No unit picked: a bare number, or a number with a listed unit typed whole.
+            const NumberAndUnit typed = splitNumberAndUnit(text, m_choices);
+            const bool accepted =
+                checkTyped(text).outcome != Outcome::Rejected ||
+                (typed.choice >= 0 && checkTyped(typed.number).outcome != Outcome::Rejected);
+            if (!accepted && !force)
+                return {Outcome::Rejected, {QStringLiteral("MessageNotANumber"), {text}}};
+            newText = storedText(text);
+        }
+        break;
+    }
+    case Editor::File: {
+        if (found && text == m_text)
+            return {Outcome::Unchanged, {}};
+        QString path = text;
+        if (path.startsWith(u'"')) {
+            path = System::TrimBlanks(path).toString();
+            path = path.mid(1, path.size() - 2);
+        }
+        // Written with the separator this value already uses; backslashes are doubled in
+        // the file's syntax.
+        const QChar separator = m_storedBody.contains(u'\\') ? u'\\' : u'/';
+        path.replace(QStringLiteral("\\\\"), QStringLiteral("/"));
+        path.replace(u'\\', u'/');
+        const QString subdir =
+            withSeparator(textOf(TokenUtils::GetValue(m_definition, QStringLiteral("SubDir"))));
+        // ".." is resolved by name, as the file chooser resolves it.
+        const QString full = System::NativePath(document.folder() + subdir + path);
+        if (!force && !System::Exists(QDir::cleanPath(full)))
+            return {Outcome::NeedsConfirmation, {QStringLiteral("MessageErrorBadValue"), {}}};
+        if (separator == u'\\')
+            path.replace(u'/', QStringLiteral("\\\\"));
+        QString stored = path;
+        if (m_quoted || !found || !isBareWord(stored))
+            stored = u'"' + stored + u'"';
+        newText = stored;
+        break;
+    }
+    case Editor::Text: {
+        if (found && text == m_text)
+            return {Outcome::Unchanged, {}};
+        const Result check = checkTyped(text);
+        if (check.outcome == Outcome::Rejected && !force)
+            return check;
+        newText = storedText(text);
+        break;
+    }
+    case Editor::None:
+        return {Outcome::NotStored, m_note};
+    }
+
+    if (found && newText == m_stored)
+        return {Outcome::Unchanged, {}};
+    if (!TokenUtils::SetValue(document.tree(), m_key, OptionValue(newText), true, true)) {
+        if (TokenUtils::GetValue(document.tree(), m_key, OptionValue::null()).isNull())
+            return {Outcome::NotStored, {QStringLiteral("MessageNotStored"), {m_key}}};
+        return {Outcome::Unchanged, {}};
+    }
+    document.setModified(true);
+    return {Outcome::Stored, {}};
+}
+
+QString ParameterEdit::extension() const
+{
+    const QString ext = textOf(TokenUtils::GetValue(m_definition, QStringLiteral("Extension")));
+    return ext.isEmpty() ? QStringLiteral("*.*") : ext;
+}
+
+QString ParameterEdit::folder(const VehicleDocument& document) const
+{
+    const QString subdir =
+        withSeparator(textOf(TokenUtils::GetValue(m_definition, QStringLiteral("SubDir"))));
+    // The parameter's folder, with its ".." resolved, is where relative paths start.
+    return QDir::cleanPath(System::NativePath(document.folder() + subdir)) + u'/';
+}
+
+QString ParameterEdit::chosenFileText(const VehicleDocument& document,
+                                      const QString& chosenFile) const
+{
+    QString relative = System::RelativePath(folder(document), System::GetPathName(chosenFile));
+    if (relative == QStringLiteral(".\\") || relative == QStringLiteral("./"))
+        relative.clear();
+    return relative + System::GetFileName(chosenFile);
+}
+
+} // namespace korvane
