@@ -1,9 +1,11 @@
 #include "editor/CommandLineTool.h"
 
 #include "editor/ConfigurationFile.h"
+#include "editor/ParameterEdit.h"
 #include "editor/SortedParameterList.h"
 #include "editor/Traitement.h"
 #include "editor/TreeFileWriter.h"
+#include "editor/VehicleDocument.h"
 #include "mail/SendMailCommand.h"
 #include "nls/Console.h"
 #include "nls/NLS_Support.h"
@@ -38,6 +40,12 @@ bool takeOption(QStringList& args, const QString& name, QString* value)
     return true;
 }
 
+// Two key paths naming the same place: blanks between segments and letter case aside.
+bool sameKey(const QString& a, const QString& b)
+{
+    return a.simplified().compare(b.simplified(), Qt::CaseInsensitive) == 0;
+}
+
 // A value as one line: the display text with its line breaks and indentation folded into
 // single blanks.
 QString oneLine(const QString& display)
@@ -69,12 +77,16 @@ QString CommandLineTool::usage()
         "Usage: korvane-cli [--no-header] COMMAND ...\n"
         "  dump FILE              the file's tree, as the editor shows values\n"
         "  get FILE KEY           the value at key path KEY\n"
-        "  set FILE KEY VALUE     store VALUE at KEY and save FILE (backup FILE.bak)\n"
+        "  set FILE KEY VALUE [--force] [--config PATH]\n"
+        "                         store VALUE at KEY and save FILE (backup FILE.bak); a key\n"
+        "                         that a parameter edits takes VALUE as the editor does and\n"
+        "                         checks it (exit 4 when refused; --force stores it anyway)\n"
         "  write FILE OUT         write FILE's tree to OUT in the .eng layout\n"
         "  check FILE...          read each file and report errors\n"
         "  params FILE [--config PATH]\n"
-        "                         every parameter of the configuration with its value in\n"
-        "                         FILE (\"\u2014\" when absent), in the editor's list order\n"
+        "                         every parameter of the configuration as the editor shows\n"
+        "                         it in FILE: name, value (\"\u2014\" when absent) and, after an\n"
+        "                         empty column, the note of the value area; in list order\n"
         "  messages [--config PATH] [--language NAME]\n"
         "                         every message key with its stored text in that language\n"
         "                         (default: the configuration's start language)\n"
@@ -86,7 +98,7 @@ QString CommandLineTool::usage()
         "Options:\n"
         "  --no-header            files have no header line and are written as 8-bit text\n"
         "                         (as Configuration.txt)\n"
-        "  --config PATH          (params, messages) the configuration file; default:\n"
+        "  --config PATH          (set, params, messages) the configuration file; default:\n"
         "                         the first Configuration.txt next to korvane-cli, in\n"
         "                         $XDG_CONFIG_HOME/Korvane/ or in <prefix>/share/korvane/\n");
 }
@@ -171,30 +183,107 @@ int CommandLineTool::get(const QStringList& args)
     return Success;
 }
 
-int CommandLineTool::set(const QStringList& args)
+int CommandLineTool::set(const QStringList& arguments)
 {
+    QStringList args = arguments;
+    const bool force = args.removeAll(QStringLiteral("--force")) > 0;
+    QString configPath = ConfigurationFile::defaultPath();
+    const bool configGiven = args.contains(QStringLiteral("--config"));
+    if (!takeOption(args, QStringLiteral("--config"), &configPath))
+        return usageError(QStringLiteral("--config takes a path"));
     if (args.size() != 3)
         return usageError(QStringLiteral("set takes a file, a key and a value"));
     const QString& path = args[0];
-    TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
-    OptionValue tree = TokenUtils::ReadFile(path, m_header, &encoding);
-    if (!TokenUtils::SetValue(tree, args[1], OptionValue(args[2]), true, true)) {
+    const QString& key = args[1];
+    const QString& value = args[2];
+    VehicleDocument document;
+    document.open(path, m_header);
+
+    // A key that a parameter of the configuration edits is checked as the window checks
+    // what the user types; any other key takes the value in the file's syntax.
+    ConfigurationFile configuration;
+    configuration.load(configPath);
+    if (configGiven && !configuration.existed())
+        m_err << "korvane-cli: " << configPath << " not found; the configuration is empty\n";
+    const OptionValue config = configuration.configSection();
+    initCatalogue(configuration);
+    SortedParameterList list;
+    Traitement::FillParameterList(config, list);
+    for (const SortedParameterList::Item& item : list.items()) {
+        const OptionValue definition = Traitement::definitionAt(config, item.position);
+        const OptionValue definedKey =
+            TokenUtils::GetValue(definition, QStringLiteral("Key"), OptionValue::null());
+        if (!definedKey.isText() || !sameKey(definedKey.text(), key))
+            continue;
+        // A definition that offers no editor (Values and Units together) edits nothing.
+        const ParameterEdit edit(item.name, definition, document);
+        if (edit.editor() != ParameterEdit::Editor::None)
+            return setParameter(edit, document, value, force);
+    }
+
+    if (!TokenUtils::SetValue(document.tree(), key, OptionValue(value), true, true)) {
         // Unchanged: either the value was already there or the key leads nowhere.
-        if (TokenUtils::GetValue(tree, args[1], OptionValue::null()).isNull()) {
-            m_err << "korvane-cli: key \"" << args[1] << "\" was not found in " << path
+        if (TokenUtils::GetValue(document.tree(), key, OptionValue::null()).isNull()) {
+            m_err << "korvane-cli: key \"" << key << "\" was not found in " << path
                   << "; nothing was written\n";
             return KeyNotFound;
         }
         return Success;
     }
-    const bool written =
-        m_header ? TreeFileWriter::WriteTreeFile(path, tree, true, true)
-                 : TreeFileWriter::WriteTreeFile(path, tree, false, false,
-                                                 encoding == TextCodec::Encoding::Utf16LE
-                                                     ? TextCodec::Encoding::Windows1252
-                                                     : encoding);
-    if (!written) {
-        m_err << "korvane-cli: " << path << " could not be written\n";
+    return saveDocument(document);
+}
+
+int CommandLineTool::setParameter(const ParameterEdit& edit, VehicleDocument& document,
+                                  const QString& value, bool force)
+{
+    NLS_Support& catalogue = NLS_Support::instance();
+    int choice = -1;
+    if (edit.editor() == ParameterEdit::Editor::Choices) {
+        for (int i = 0; i < edit.choices().size(); ++i) {
+            if (edit.choices()[i].compare(value, Qt::CaseInsensitive) == 0)
+                choice = i;
+        }
+        if (choice < 0 && !force) {
+            m_err << "korvane-cli: " << edit.name() << ": "
+                  << catalogue.GetMsg(QStringLiteral("MessageChoiceNotListed"), {value})
+                  << "; nothing was written (--force stores it anyway)\n";
+            return ValueRefused;
+        }
+        if (choice < 0) {
+            TokenUtils::SetValue(document.tree(), edit.key(), OptionValue(value), true, true);
+            document.setModified(true);
+            return saveDocument(document);
+        }
+    }
+    const ParameterEdit::Result result = edit.commit(document, value, choice, force);
+    switch (result.outcome) {
+    case ParameterEdit::Outcome::Stored:
+        return saveDocument(document);
+    case ParameterEdit::Outcome::Unchanged:
+        return Success;
+    case ParameterEdit::Outcome::NeedsConfirmation:
+        m_err << "korvane-cli: " << edit.name() << ": "
+              << catalogue.GetMsg(QStringLiteral("MessageFileNotFound"), {value})
+              << "; nothing was written (--force stores it anyway)\n";
+        return ValueRefused;
+    case ParameterEdit::Outcome::Rejected:
+        m_err << "korvane-cli: " << edit.name() << ": "
+              << catalogue.GetMsg(result.reason.key, result.reason.args)
+              << "; nothing was written (--force stores it anyway)\n";
+        return ValueRefused;
+    case ParameterEdit::Outcome::NotStored:
+        break;
+    }
+    m_err << "korvane-cli: " << edit.name() << ": "
+          << catalogue.GetMsg(result.reason.key, result.reason.args)
+          << "; nothing was written\n";
+    return KeyNotFound;
+}
+
+int CommandLineTool::saveDocument(VehicleDocument& document)
+{
+    if (!document.save()) {
+        m_err << "korvane-cli: " << document.path() << " could not be written\n";
         return FileError;
     }
     return Success;
@@ -256,23 +345,26 @@ int CommandLineTool::params(const QStringList& arguments)
         return usageError(QStringLiteral("params takes one file"));
     const ConfigurationFile configuration = loadConfiguration(configPath);
     const OptionValue config = configuration.configSection();
+    initCatalogue(configuration);
     SortedParameterList list;
     Traitement::FillParameterList(config, list);
-    const OptionValue tree = TokenUtils::ReadFile(args[0], m_header);
+    VehicleDocument document;
+    document.open(args[0], m_header);
 
+    // What the window shows for each parameter, through the same code: the value, then
+    // (when there is one) the note of the value area.
     int result = Success;
     for (const SortedParameterList::Item& item : list.items()) {
         try {
-            const OptionValue definition = Traitement::definitionAt(config, item.position);
-            const QString key = TokenUtils::GetText(
-                TokenUtils::GetValue(definition, QStringLiteral("Key")), 0, false);
-            const OptionValue value = key.isEmpty()
-                                          ? OptionValue::null()
-                                          : TokenUtils::GetValue(tree, key, OptionValue::null());
-            m_out << item.name << '\t'
-                  << (value.isNull() ? QStringLiteral("\u2014")
-                                     : oneLine(TokenUtils::displayText(value)))
-                  << '\n';
+            const ParameterEdit edit(item.name, Traitement::definitionAt(config, item.position),
+                                     document);
+            QStringList columns{item.name, edit.origin() == ParameterEdit::Origin::File
+                                               ? oneLine(edit.shownValue())
+                                               : QStringLiteral("\u2014")};
+            if (!edit.note().isEmpty())
+                columns << QString()
+                        << NLS_Support::instance().GetMsg(edit.note().key, edit.note().args);
+            m_out << columns.join(u'\t') << '\n';
         } catch (const Error& e) {
             m_err << "korvane-cli: parameter " << item.name << ": error " << e.number() << ": "
                   << firstLine(e.description()) << "\n";
@@ -280,6 +372,12 @@ int CommandLineTool::params(const QStringList& arguments)
         }
     }
     return result;
+}
+
+void CommandLineTool::initCatalogue(const ConfigurationFile& configuration)
+{
+    QString builtInLanguage;
+    NLS_Support::instance().Init(builtInLanguage, configuration.languageSection());
 }
 
 int CommandLineTool::messages(const QStringList& arguments)

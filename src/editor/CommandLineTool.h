@@ -7,9 +7,12 @@
 
 namespace korvane {
 
+class ParameterEdit;
+class VehicleDocument;
+
 // korvane-cli: the engine without a window, for looking into files and for scripted
 // batch edits. Exit codes: 0 success, 1 a file could not be read or written, 2 usage,
-// 3 key not found.
+// 3 key not found, 4 a value refused by its parameter's check.
 class CommandLineTool
 {
 public:
@@ -18,7 +21,8 @@ public:
         Success = 0,
         FileError = 1,
         UsageError = 2,
-        KeyNotFound = 3
+        KeyNotFound = 3,
+        ValueRefused = 4
     };
 
     CommandLineTool(QTextStream& out, QTextStream& err);
@@ -37,6 +41,10 @@ private:
     int params(const QStringList& args);
     int messages(const QStringList& args);
 
+    int setParameter(const ParameterEdit& edit, VehicleDocument& document, const QString& value,
+                     bool force);
+    int saveDocument(VehicleDocument& document);
+    void initCatalogue(const ConfigurationFile& configuration);
     int usageError(const QString& message);
     ConfigurationFile loadConfiguration(const QString& path);
 

@@ -1,6 +1,7 @@
 #include "editor/CommandLineTool.h"
 #include "editor/SortedParameterList.h"
 #include "nls/Console.h"
+#include "nls/NLS_Support.h"
 #include "nls/NLS_Specifique.h"
 #include "text/cOptions.h"
 
@@ -81,14 +82,19 @@ void TestCliNls::paramsListsSortedValues()
                           data("editor/Parameters.txt")});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.code, 0);
+    // Values as the editor shows them (a quoted text without its quotes), and the note of
+    // the value area after an empty column (the built-in French texts: no language table).
+    const QString notInFile = NLS_Support::instance().GetMsg(QStringLiteral("MessageNotInFile"));
+    const QString noKey = NLS_Support::instance().GetMsg(QStringLiteral("MessageNoKey"));
     QCOMPARE(r.out, QStringLiteral("alpha\t127t-uk\n"
-                                   "beta gamma\t\"KV Class 66 Freight\"\n"
-                                   "Brakes\t\u2014\n"
-                                   "Half\" \t\u2014\n"
+                                   "beta gamma\tKV Class 66 Freight\n"
+                                   "Brakes\t\u2014\t\t%1\n"
+                                   "Half\" \t\u2014\t\t%2\n"
                                    "Mass\t2460kW\n"
                                    "Mass\t127t-uk\n"
-                                   "Quoted entry\t\u2014\n"
-                                   "Zeta\tEngine\n"));
+                                   "Quoted entry\t\u2014\t\t%1\n"
+                                   "Zeta\tEngine\n")
+                        .arg(notInFile, noKey));
 }
 
 void TestCliNls::paramsFoldsBlocksAndReportsBrokenDefinitions()
@@ -98,7 +104,7 @@ void TestCliNls::paramsFoldsBlocksAndReportsBrokenDefinitions()
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QStringLiteral("Coupling break\t1e7N 1e7N\n"
                                    "Inertia\tBox ( 2.69m 3.9m 21.35m )\n"
-                                   "Sound\t\"KV_Class66_Wagon.sms\"\n"));
+                                   "Sound\tKV_Class66_Wagon.sms\n"));
     QVERIFY2(
         r.err.startsWith(QStringLiteral("korvane-cli: parameter No key: error 3: KeyNotFound")),
         qPrintable(r.err));

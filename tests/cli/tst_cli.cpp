@@ -78,6 +78,71 @@ private slots:
         QCOMPARE(cli({"get", path, "Engine Brakes Type"}).out, QStringLiteral("Air\n"));
     }
 
+    // A key that a parameter of the configuration edits takes the value as the editor
+    // takes typed text, and is checked by the same rules.
+    void setChecksParameterValues_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("stored"); // "-": the file is not written
+
+        QTest::newRow("number and listed unit") << QStringList() << "Wagon Mass"
+                                                << "81kg" << 0 << "81kg";
+        QTest::newRow("unit in another case") << QStringList() << "Wagon Mass"
+                                              << "81KG" << 0 << "81KG";
+        QTest::newRow("not a number") << QStringList() << "Wagon Mass"
+                                      << "heavy" << 4 << "-";
+        QTest::newRow("not a number, forced") << QStringList{"--force"} << "Wagon Mass"
+                                              << "heavy" << 0 << "heavy";
+        QTest::newRow("integer not whole") << QStringList() << "Wagon NumWheels"
+                                           << "4.5" << 4 << "-";
+        QTest::newRow("integer that converts to nothing") << QStringList() << "Wagon NumWheels"
+                                                          << "+-" << 4 << "-";
+        QTest::newRow("listed choice") << QStringList() << "Wagon Type"
+                                       << "tender" << 0 << "Tender";
+        QTest::newRow("choice not listed") << QStringList() << "Wagon Type"
+                                           << "Boat" << 4 << "-";
+        QTest::newRow("choice not listed, forced") << QStringList{"--force"} << "Wagon Type"
+                                                   << "Boat" << 0 << "Boat";
+        QTest::newRow("missing file") << QStringList() << "Wagon Sound"
+                                      << "Nope.sms" << 4 << "-";
+        QTest::newRow("missing file, forced") << QStringList{"--force"} << "Wagon Sound"
+                                              << "Nope.sms" << 0 << "\"Nope.sms\"";
+        QTest::newRow("same value") << QStringList() << "Wagon WagonShape"
+                                    << "Loco.s" << 0 << "-";
+        // A key no parameter edits takes the text in the file's syntax, unchecked.
+        QTest::newRow("other key") << QStringList() << "Wagon Livery"
+                                   << "\"Deep red\"" << 0 << "\"Deep red\"";
+    }
+    void setChecksParameterValues()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(int, code);
+        QFETCH(QString, stored);
+
+        QTemporaryDir dir;
+        const QString data = QStringLiteral(KORVANE_SOURCE_DIR "/tests/data/editor/");
+        const QString path = dir.filePath(QStringLiteral("Loco.eng"));
+        QVERIFY(QFile::copy(data + "Loco.eng", path));
+        writeBytes(dir.filePath(QStringLiteral("Loco.s")), "shape");
+        const QByteArray original = bytesOf(path);
+
+        const Run run = cli(QStringList{"set", path, key, value, "--config", data + "Window.txt"} +
+                            options);
+        QCOMPARE(run.code, code);
+        QCOMPARE(run.err.isEmpty(), code == 0);
+        if (stored == QStringLiteral("-")) {
+            QCOMPARE(bytesOf(path), original);
+            QVERIFY(!QFile::exists(path + ".bak"));
+            return;
+        }
+        QCOMPARE(cli({"get", path, key}).out, stored + u'\n');
+    }
+
     void setWritesNothingWhenNothingChanges_data()
     {
         QTest::addColumn<QString>("key");
