@@ -275,8 +275,7 @@ int CommandLineTool::setParameter(const ParameterEdit& edit, VehicleDocument& do
         break;
     }
     m_err << "korvane-cli: " << edit.name() << ": "
-          << catalogue.GetMsg(result.reason.key, result.reason.args)
-          << "; nothing was written\n";
+          << catalogue.GetMsg(result.reason.key, result.reason.args) << "; nothing was written\n";
     return KeyNotFound;
 }
 

@@ -69,7 +69,9 @@ private slots:
         QCOMPARE(cli({"set", path, "Engine MaxPower", "3000kW"}).code, 0);
         QCOMPARE(bytesOf(path + ".bak"), original);
         const QByteArray saved = bytesOf(path);
-        QVERIFY(saved.startsWith(QByteArray("\xFF\xFE" "S\0I\0M\0I\0S\0A\0", 14)));
+        QVERIFY(saved.startsWith(QByteArray("\xFF\xFE"
+                                            "S\0I\0M\0I\0S\0A\0",
+                                            14)));
         QCOMPARE(cli({"get", path, "Engine MaxPower"}).out, QStringLiteral("3000kW\n"));
 
         // A second save keeps the version before it in the backup.
@@ -131,8 +133,8 @@ private slots:
         writeBytes(dir.filePath(QStringLiteral("Loco.s")), "shape");
         const QByteArray original = bytesOf(path);
 
-        const Run run = cli(QStringList{"set", path, key, value, "--config", data + "Window.txt"} +
-                            options);
+        const Run run =
+            cli(QStringList{"set", path, key, value, "--config", data + "Window.txt"} + options);
         QCOMPARE(run.code, code);
         QCOMPARE(run.err.isEmpty(), code == 0);
         if (stored == QStringLiteral("-")) {
@@ -148,9 +150,12 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("code");
-        QTest::newRow("same value") << "Engine MaxPower" << "2460kW" << 0;
-        QTest::newRow("new top-level block") << "Tender Type" << "x" << 3;
-        QTest::newRow("position beyond the words") << "Wagon Size 9" << "x" << 3;
+        QTest::newRow("same value") << "Engine MaxPower"
+                                    << "2460kW" << 0;
+        QTest::newRow("new top-level block") << "Tender Type"
+                                             << "x" << 3;
+        QTest::newRow("position beyond the words") << "Wagon Size 9"
+                                                   << "x" << 3;
     }
     void setWritesNothingWhenNothingChanges()
     {
@@ -180,11 +185,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Configuration.txt"));
-        writeBytes(path, "Config ( Editor ( \"xed\" ) )\r\nLanguage ( Default ( Fran\xE7" "ais ) )\r\n");
+        writeBytes(path, "Config ( Editor ( \"xed\" ) )\r\nLanguage ( Default ( Fran\xE7"
+                         "ais ) )\r\n");
         QCOMPARE(cli({"--no-header", "set", path, "Config Editor", "\"gedit\""}).code, 0);
         const QByteArray saved = bytesOf(path);
         QVERIFY(!saved.startsWith("\xFF\xFE"));
-        QVERIFY(saved.contains("Fran\xE7" "ais"));
+        QVERIFY(saved.contains("Fran\xE7"
+                               "ais"));
         QVERIFY(saved.contains("Editor ( \"gedit\" )"));
         QCOMPARE(cli({"--no-header", "get", path, "Language Default"}).out,
                  QStringLiteral("Français\n"));

@@ -122,15 +122,28 @@ void TestOpenSave::saveAs_data()
     QTest::addColumn<bool>("change");
     QTest::addColumn<QString>("engineName"); // "<none>" when the file has no Engine block
     QTest::addColumn<QString>("axles");
+    QTest::addColumn<QString>("target"); // the new file's name
+    QTest::addColumn<QString>("shown");  // the engine's name as the window shows it
 
     QTest::newRow("changed engine") << "Loco.eng" << true << "Renamed"
-                                    << "6";
+                                    << "6"
+                                    << "Renamed.eng"
+                                    << "Renamed";
     // Save As writes even an unchanged tree.
     QTest::newRow("unchanged engine") << "Loco.eng" << false << "Renamed"
-                                      << "4";
+                                      << "4"
+                                      << "Renamed.eng"
+                                      << "Renamed";
     // A block that is missing is not created.
     QTest::newRow("wagon only") << "Wagon.eng" << false << "<none>"
-                                << "2";
+                                << "2"
+                                << "Renamed.eng"
+                                << "-";
+    // A name with blanks is written quoted, so that it reads back as one name.
+    QTest::newRow("name with blanks") << "Loco.eng" << false << "\"My New Loco\""
+                                      << "4"
+                                      << "My New Loco.eng"
+                                      << "My New Loco";
 }
 
 void TestOpenSave::saveAs()
@@ -139,6 +152,8 @@ void TestOpenSave::saveAs()
     QFETCH(bool, change);
     QFETCH(QString, engineName);
     QFETCH(QString, axles);
+    QFETCH(QString, target);
+    QFETCH(QString, shown);
 
     MainWindowHarness h;
     h.prepareLoco();
@@ -147,7 +162,7 @@ void TestOpenSave::saveAs()
     QVERIFY(h.start(eng));
     if (change)
         edit(h, QStringLiteral("Axles"), QStringLiteral("6"));
-    const QString target = h.path(QStringLiteral("Renamed.eng"));
+    target = h.path(target);
     h.dialogAnswers << target;
     h.window().mnuEnregistrerSous_Click();
 
@@ -167,15 +182,16 @@ void TestOpenSave::saveAs()
     QVERIFY(!QFile::exists(target + QStringLiteral(".bak")));
     QVERIFY(wideText(MainWindowHarness::readBytes(target)).startsWith(header()));
     // The names inside follow the new file name.
-    QCOMPARE(firstEntryName(target, QStringLiteral("Wagon")), QStringLiteral("Renamed"));
+    QCOMPARE(firstEntryName(target, QStringLiteral("Wagon")),
+             engineName == QStringLiteral("<none>") ? QStringLiteral("Renamed") : engineName);
     QCOMPARE(firstEntryName(target, QStringLiteral("Engine")), engineName);
     QCOMPARE(MainWindowHarness::storedOnDisk(target, QStringLiteral("Engine Wagon")), engineName);
     QCOMPARE(MainWindowHarness::storedOnDisk(target, QStringLiteral("Wagon NumWheels")), axles);
 
     // The window shows the new name when the parameter is shown again.
-    if (engineName != QStringLiteral("<none>")) {
+    if (shown != QStringLiteral("-")) {
         QVERIFY(h.select(QStringLiteral("Engine name")));
-        QCOMPARE(h.txtValeur()->text(), QStringLiteral("Renamed"));
+        QCOMPARE(h.txtValeur()->text(), shown);
     }
 }
 
