@@ -76,17 +76,22 @@ QString CommandLineTool::usage()
     return QStringLiteral(
         "Usage: korvane-cli [--no-header] COMMAND ...\n"
         "  dump FILE              the file's tree, as the editor shows values\n"
-        "  get FILE KEY           the value at key path KEY\n"
-        "  set FILE KEY VALUE [--force] [--config PATH]\n"
+        "  get FILE KEY [--effective]\n"
+        "                         the value at KEY; --effective: in the vehicle as the\n"
+        "                         simulator combines it (includes, the last of duplicates)\n"
+        "  set FILE KEY VALUE [--force] [--effective] [--config PATH]\n"
         "                         store VALUE at KEY and save FILE (backup FILE.bak); a key\n"
         "                         that a parameter edits takes VALUE as the editor does and\n"
-        "                         checks it (exit 4 when refused; --force stores it anyway)\n"
+        "                         checks it (exit 4 when refused; --force stores it anyway);\n"
+        "                         --effective: where the simulator will use it, as the\n"
+        "                         editor does (never into an included file)\n"
         "  write FILE OUT         write FILE's tree to OUT in the .eng layout\n"
         "  check FILE...          read each file and report errors\n"
         "  params FILE [--config PATH]\n"
         "                         every parameter of the configuration as the editor shows\n"
-        "                         it in FILE: name, value (\"\u2014\" when absent) and, after an\n"
-        "                         empty column, the note of the value area; in list order\n"
+        "                         it in FILE: name, value (\"\u2014\" when absent), the\n"
+        "                         included file that supplies it, the note of the value\n"
+        "                         area (empty columns at the end left out); in list order\n"
         "  messages [--config PATH] [--language NAME]\n"
         "                         every message key with its stored text in that language\n"
         "                         (default: the configuration's start language)\n"
@@ -169,11 +174,18 @@ int CommandLineTool::dump(const QStringList& args)
     return Success;
 }
 
-int CommandLineTool::get(const QStringList& args)
+int CommandLineTool::get(const QStringList& arguments)
 {
+    QStringList args = arguments;
+    const bool effective = args.removeAll(QStringLiteral("--effective")) > 0;
     if (args.size() != 2)
         return usageError(QStringLiteral("get takes a file and a key"));
-    const OptionValue tree = TokenUtils::ReadFile(args[0], m_header);
+    VehicleDocument document;
+    document.open(args[0], m_header, effective);
+    reportProblems(document);
+    // The file alone takes the first entry of a name; the vehicle as the simulator
+    // combines it, the value the simulator uses.
+    const OptionValue& tree = effective ? document.effectiveTree() : document.tree();
     try {
         m_out << TokenUtils::displayText(TokenUtils::GetValue(tree, args[1])) << "\n";
     } catch (const Error& e) {
@@ -187,6 +199,7 @@ int CommandLineTool::set(const QStringList& arguments)
 {
     QStringList args = arguments;
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
+    const bool effective = args.removeAll(QStringLiteral("--effective")) > 0;
     QString configPath = ConfigurationFile::defaultPath();
     const bool configGiven = args.contains(QStringLiteral("--config"));
     if (!takeOption(args, QStringLiteral("--config"), &configPath))
@@ -197,7 +210,8 @@ int CommandLineTool::set(const QStringList& arguments)
     const QString& key = args[1];
     const QString& value = args[2];
     VehicleDocument document;
-    document.open(path, m_header);
+    document.open(path, m_header, effective);
+    reportProblems(document);
 
     // A key that a parameter of the configuration edits is checked as the window checks
     // what the user types; any other key takes the value in the file's syntax.
@@ -221,9 +235,14 @@ int CommandLineTool::set(const QStringList& arguments)
             return setParameter(edit, document, value, force);
     }
 
-    if (!TokenUtils::SetValue(document.tree(), key, OptionValue(value), true, true)) {
+    const bool changed =
+        effective ? document.setValue(key, value)
+                  : TokenUtils::SetValue(document.tree(), key, OptionValue(value), true, true);
+    if (!changed) {
         // Unchanged: either the value was already there or the key leads nowhere.
-        if (TokenUtils::GetValue(document.tree(), key, OptionValue::null()).isNull()) {
+        if (TokenUtils::GetValue(effective ? document.effectiveTree() : document.tree(), key,
+                                 OptionValue::null())
+                .isNull()) {
             m_err << "korvane-cli: key \"" << key << "\" was not found in " << path
                   << "; nothing was written\n";
             return KeyNotFound;
@@ -349,9 +368,10 @@ int CommandLineTool::params(const QStringList& arguments)
     Traitement::FillParameterList(config, list);
     VehicleDocument document;
     document.open(args[0], m_header);
+    reportProblems(document);
 
-    // What the window shows for each parameter, through the same code: the value, then
-    // (when there is one) the note of the value area.
+    // What the window shows for each parameter, through the same code: the value, the
+    // included file that supplies it, and the note of the value area.
     int result = Success;
     for (const SortedParameterList::Item& item : list.items()) {
         try {
@@ -360,9 +380,12 @@ int CommandLineTool::params(const QStringList& arguments)
             QStringList columns{item.name, edit.origin() == ParameterEdit::Origin::File
                                                ? oneLine(edit.shownValue())
                                                : QStringLiteral("\u2014")};
-            if (!edit.note().isEmpty())
-                columns << QString()
-                        << NLS_Support::instance().GetMsg(edit.note().key, edit.note().args);
+            columns << edit.inheritedFrom()
+                    << (edit.note().isEmpty()
+                            ? QString()
+                            : NLS_Support::instance().GetMsg(edit.note().key, edit.note().args));
+            while (columns.last().isEmpty())
+                columns.removeLast();
             m_out << columns.join(u'\t') << '\n';
         } catch (const Error& e) {
             m_err << "korvane-cli: parameter " << item.name << ": error " << e.number() << ": "
@@ -373,10 +396,23 @@ int CommandLineTool::params(const QStringList& arguments)
     return result;
 }
 
+void CommandLineTool::reportProblems(const VehicleDocument& document)
+{
+    if (!m_catalogueReady && !document.problems().isEmpty()) {
+        ConfigurationFile configuration;
+        configuration.load(ConfigurationFile::defaultPath());
+        initCatalogue(configuration);
+    }
+    for (const VehicleDocument::Problem& problem : document.problems())
+        m_err << "korvane-cli: " << document.path() << ": "
+              << NLS_Support::instance().GetMsg(problem.key, problem.args) << "\n";
+}
+
 void CommandLineTool::initCatalogue(const ConfigurationFile& configuration)
 {
     QString builtInLanguage;
     NLS_Support::instance().Init(builtInLanguage, configuration.languageSection());
+    m_catalogueReady = true;
 }
 
 int CommandLineTool::messages(const QStringList& arguments)

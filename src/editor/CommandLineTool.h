@@ -45,12 +45,15 @@ private:
                      bool force);
     int saveDocument(VehicleDocument& document);
     void initCatalogue(const ConfigurationFile& configuration);
+    // The document's include problems, on stderr.
+    void reportProblems(const VehicleDocument& document);
     int usageError(const QString& message);
     ConfigurationFile loadConfiguration(const QString& path);
 
     QTextStream& m_out;
     QTextStream& m_err;
     bool m_header = true;
+    bool m_catalogueReady = false; // the message catalogue holds the configuration's texts
 };
 
 } // namespace korvane

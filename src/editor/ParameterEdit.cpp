@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace korvane {
@@ -138,19 +139,27 @@ void ParameterEdit::readValue(const VehicleDocument& document)
         m_note = {QStringLiteral("MessageNoKey"), {}};
         return;
     }
+    // An include that could not be followed explains a value the vehicle lacks.
+    const QList<VehicleDocument::Problem>& problems = document.problems();
+    const Message problem =
+        problems.isEmpty() ? Message() : Message{problems.first().key, problems.first().args};
     const QStringList segments = System::Split(m_key, QStringLiteral(" "), QStringLiteral("\""));
     if (!document.hasTopBlock(segments.value(0))) {
         m_origin = Origin::NoBlock;
-        m_note = {QStringLiteral("MessageNoBlock"), {segments.value(0)}};
+        m_note = problem.isEmpty() ? Message{QStringLiteral("MessageNoBlock"), {segments.value(0)}}
+                                   : problem;
         return;
     }
-    const OptionValue value = TokenUtils::GetValue(document.tree(), m_key, OptionValue::null());
+    // The value the simulator uses: the included files' and the last of duplicated entries.
+    const OptionValue value =
+        TokenUtils::GetValue(document.effectiveTree(), m_key, OptionValue::null());
     if (value.isNull()) {
         m_origin = Origin::Missing;
-        m_note = {QStringLiteral("MessageNotInFile"), {}};
+        m_note = problem.isEmpty() ? Message{QStringLiteral("MessageNotInFile"), {}} : problem;
         return;
     }
     m_origin = Origin::File;
+    m_inheritedFrom = document.originOf(m_key);
     m_stored = textOf(value);
 
     QString body = m_stored;
@@ -168,6 +177,17 @@ void ParameterEdit::readValue(const VehicleDocument& document)
     if (m_quoted)
         body = body.mid(1, body.size() - 2);
     m_storedBody = body;
+
+    // Where the value comes from is said unless something about the value itself is.
+    const auto whereFrom = [this, &document] {
+        if (!m_note.isEmpty())
+            return;
+        if (!m_inheritedFrom.isEmpty())
+            m_note = {QStringLiteral("MessageInherited"), {m_inheritedFrom}};
+        else if (document.isGivenTwice(m_key))
+            m_note = {QStringLiteral("MessageGivenTwice"), {}};
+    };
+    const auto done = qScopeGuard(whereFrom);
 
     switch (m_editor) {
     case Editor::Choices:
@@ -366,12 +386,12 @@ ParameterEdit::Result ParameterEdit::commit(VehicleDocument& document, const QSt
 
     if (found && newText == m_stored)
         return {Outcome::Unchanged, {}};
-    if (!TokenUtils::SetValue(document.tree(), m_key, OptionValue(newText), true, true)) {
-        if (TokenUtils::GetValue(document.tree(), m_key, OptionValue::null()).isNull())
+    // Into this file, where the simulator will use it; never into an included file.
+    if (!document.setValue(m_key, newText)) {
+        if (TokenUtils::GetValue(document.effectiveTree(), m_key, OptionValue::null()).isNull())
             return {Outcome::NotStored, {QStringLiteral("MessageNotStored"), {m_key}}};
         return {Outcome::Unchanged, {}};
     }
-    document.setModified(true);
     return {Outcome::Stored, {}};
 }
 

@@ -75,6 +75,9 @@ public:
     const QString& text() const { return m_text; }
     // The selected choice or unit, -1 for none.
     int choice() const { return m_choice; }
+    // The included file that supplies the value (relative to the file's folder, as its
+    // include wrote it); empty when the file itself holds it.
+    const QString& inheritedFrom() const { return m_inheritedFrom; }
     // What follows a '#' in a number's value, kept aside while the number is edited.
     const QString& suffix() const { return m_suffix; }
     // The configuration's Default, shown as a hint where the file has no value.
@@ -121,6 +124,7 @@ private:
     QString m_text;
     int m_choice = -1;
     QString m_suffix;
+    QString m_inheritedFrom;
     QString m_default;
     Message m_note;
 

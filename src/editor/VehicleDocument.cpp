@@ -3,8 +3,12 @@
 #include "editor/TreeFileWriter.h"
 #include "text/TokenUtils.h"
 #include "text/WordReader.h"
+#include "text/cOptions.h"
+#include "util/Error.h"
 #include "util/System.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace korvane {
@@ -15,11 +19,251 @@ namespace {
 // the engine's Wagon value.
 const char* const kNameKeys[] = {"Wagon #1", "Engine #1", "Engine Wagon"};
 
+// Includes nested deeper than this are taken for a loop the path names cannot show.
+constexpr int kMaxIncludeDepth = 32;
+// Separates the names of an entry path.
+constexpr QChar kPathSeparator = u'/';
+
+// A name as entries are compared: blanks around, quotes and letter case aside.
+QString normalName(QStringView name)
+{
+    QStringView n = System::TrimBlanks(name);
+    if (n.size() >= 2 && n.front() == u'"' && n.back() == u'"')
+        n = n.mid(1, n.size() - 2);
+    return n.toString().toCaseFolded();
+}
+
+bool isName(const QString& name, const char* expected)
+{
+    return normalName(name) == QLatin1String(expected);
+}
+
+// The last entry of a list with that name, 0 for none.
+int lastEntry(const cOptions& list, const QString& normal)
+{
+    for (int i = list.Count(); i >= 1; --i) {
+        if (normalName(list.Name(i)) == normal)
+            return i;
+    }
+    return 0;
+}
+
+// Blocks of which each one adds a part (a coupling, an intake point) instead of
+// replacing the one before.
+bool isCollected(const QString& name)
+{
+    return isName(name, "coupling") || isName(name, "intakepoint");
+}
+
+// The path of entry `at` of a list: collected blocks are told apart by their order.
+QString entryPath(const QString& parent, const cOptions& list, int at, const QString& normal)
+{
+    QString path = parent + kPathSeparator + normal;
+    if (isCollected(list.Name(at))) {
+        int before = 0;
+        for (int i = 1; i < at; ++i)
+            before += normalName(list.Name(i)) == normal ? 1 : 0;
+        path += u'#' + QString::number(before + 1);
+    }
+    return path;
+}
+
+// A copy that shares no list with the original.
+OptionValue deepCopy(const OptionValue& value)
+{
+    if (!value.isList())
+        return value;
+    auto copy = std::make_shared<cOptions>();
+    const cOptions& list = *value.list();
+    copy->reserve(list.Count());
+    for (int i = 1; i <= list.Count(); ++i)
+        copy->Add(list.Name(i), deepCopy(list.Value(i)));
+    return OptionValue(std::move(copy));
+}
+
+// A path written in a file made on Windows: "\" or "/" between folders, letter case
+// that the file system here may not share. The file itself when it exists as written,
+// else the one whose names match without regard to letter case, else the path as written.
+QString findFile(const QString& folder, const QString& written)
+{
+    const QString relative = QString(written).replace(u'\\', u'/');
+    const QString direct = QDir::cleanPath(QDir(folder).filePath(relative));
+    if (QFileInfo::exists(direct))
+        return direct;
+    QDir dir(folder);
+    const QStringList parts = relative.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (part == QStringLiteral(".") || part == QStringLiteral("..")) {
+            if (part == QStringLiteral("..") && !dir.cdUp())
+                return direct;
+            continue;
+        }
+        QString match;
+        for (const QString& entry :
+             dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                match = entry;
+                break;
+            }
+        }
+        if (match.isEmpty())
+            return direct;
+        if (i + 1 == parts.size())
+            return dir.filePath(match);
+        if (!dir.cd(match))
+            return direct;
+    }
+    return direct;
+}
+
+// An included file's tree: its first line is dropped, as the simulator drops the first
+// line of every file it opens.
+OptionValue readIncluded(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(75, QStringLiteral("VehicleDocument.open"), file.errorString());
+    const QString text = TextCodec::decode(file);
+    const qsizetype lineEnd = text.indexOf(u'\n');
+    return TokenUtils::ReadText(lineEnd < 0 ? QString() : text.mid(lineEnd + 1), false);
+}
+
+QString includeTarget(const OptionValue& value)
+{
+    // include ( "path" ) or include ( path ); the rest of the block is not read.
+    QString text = value.isList() && value.list()->Count() > 0 ? value.list()->Name(1)
+                                                               : TokenUtils::displayText(value);
+    text = text.trimmed();
+    if (text.startsWith(u'"')) {
+        const qsizetype close = text.indexOf(u'"', 1);
+        text = close < 0 ? text.mid(1) : text.mid(1, close - 1);
+    } else {
+        text = text.section(u' ', 0, 0);
+    }
+    return text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+}
+
 } // namespace
 
-VehicleDocument::VehicleDocument() : m_tree(OptionValue::nothing()) {}
+// Builds the effective tree: the entries of each file applied in order.
+struct VehicleDocument::Merge
+{
+    VehicleDocument& document;
+    QSet<QString> including; // absolute paths whose entries are being applied
+    QHash<QString, int> ownCount;
 
-void VehicleDocument::open(const QString& path, bool header)
+    void apply(cOptions& target, const OptionValue& source, const QString& origin,
+               const QString& folder, const QString& path, int depth)
+    {
+        if (!source.isList())
+            return;
+        const cOptions& entries = *source.list();
+        for (int i = 1; i <= entries.Count(); ++i) {
+            const QString& name = entries.Name(i);
+            const OptionValue& value = entries.Value(i);
+            if (isName(name, "include")) {
+                include(target, value, origin, folder, path, depth);
+                continue;
+            }
+            const QString normal = normalName(name);
+            QString entryPath = path + kPathSeparator + normal;
+            if (origin.isEmpty() && !value.isList() && ++ownCount[entryPath] == 2)
+                document.m_givenTwice.insert(entryPath);
+            const int existing = lastEntry(target, normal);
+            const bool collected = isCollected(name);
+            if (value.isList() && !collected && !isName(name, "lights")) {
+                // A block: its entries apply to the block of that name.
+                int at = existing > 0 && target.Value(existing).isList() ? existing : 0;
+                if (at == 0) {
+                    target.Add(name, OptionValue::newList());
+                    at = target.Count();
+                }
+                document.m_origins.insert(entryPath, origin);
+                OptionValue block = target.Value(at);
+                apply(*block.list(), value, origin, folder, entryPath, depth);
+                continue;
+            }
+            // The first file gives the vehicle its name and description.
+            const bool keepFirst =
+                (normal == QLatin1String("name") || normal == QLatin1String("description")) &&
+                existing > 0 && document.m_origins.value(entryPath) != origin;
+            if (keepFirst)
+                continue;
+            int at = existing;
+            if (existing > 0 && !collected) {
+                target.setValue(existing, deepCopy(value));
+            } else {
+                target.Add(name, deepCopy(value));
+                at = target.Count();
+            }
+            entryPath = VehicleDocument::Merge::pathOf(path, target, at, normal);
+            document.m_origins.insert(entryPath, origin);
+            recordInside(value, origin, entryPath);
+        }
+    }
+
+    static QString pathOf(const QString& parent, const cOptions& list, int at,
+                          const QString& normal)
+    {
+        return entryPath(parent, list, at, normal);
+    }
+
+    // Origins of the entries inside a block taken whole.
+    void recordInside(const OptionValue& value, const QString& origin, const QString& path)
+    {
+        if (!value.isList())
+            return;
+        const cOptions& entries = *value.list();
+        for (int i = 1; i <= entries.Count(); ++i) {
+            const QString entryPath = path + kPathSeparator + normalName(entries.Name(i));
+            document.m_origins.insert(entryPath, origin);
+            recordInside(entries.Value(i), origin, entryPath);
+        }
+    }
+
+    void include(cOptions& target, const OptionValue& value, const QString& origin,
+                 const QString& folder, const QString& path, int depth)
+    {
+        const QString written = includeTarget(value);
+        const QString absolute = findFile(folder, written);
+        // Shown as the include wrote it when this file includes it directly.
+        const QString shown = origin.isEmpty() ? QString(written).replace(u'\\', u'/')
+                                               : QDir(document.folder()).relativeFilePath(absolute);
+        if (including.contains(absolute) || depth >= kMaxIncludeDepth) {
+            document.m_problems.append({QStringLiteral("MessageIncludeLoop"), {shown}});
+            return;
+        }
+        auto found = document.m_included.find(absolute);
+        if (found == document.m_included.end()) {
+            Included included;
+            included.shownPath = shown;
+            try {
+                if (!QFileInfo(absolute).isFile())
+                    throw Error(4, QStringLiteral("VehicleDocument.open"), absolute);
+                included.tree = readIncluded(absolute);
+            } catch (const Error&) {
+                included.missing = true;
+            }
+            found = document.m_included.insert(absolute, included);
+        }
+        if (found->missing) {
+            document.m_problems.append({QStringLiteral("MessageIncludeMissing"), {shown}});
+            return;
+        }
+        including.insert(absolute);
+        apply(target, found->tree, found->shownPath, QFileInfo(absolute).absolutePath(), path,
+              depth + 1);
+        including.remove(absolute);
+    }
+};
+
+VehicleDocument::VehicleDocument()
+    : m_tree(OptionValue::nothing()), m_effective(OptionValue::newList())
+{
+}
+
+void VehicleDocument::open(const QString& path, bool header, bool followIncludes)
 {
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
     OptionValue tree = TokenUtils::ReadFile(path, header, &encoding);
@@ -28,6 +272,128 @@ void VehicleDocument::open(const QString& path, bool header)
     m_encoding = encoding;
     m_header = header;
     m_modified = false;
+    m_followIncludes = followIncludes;
+    m_included.clear();
+    refresh();
+}
+
+void VehicleDocument::refresh()
+{
+    m_origins.clear();
+    m_givenTwice.clear();
+    m_problems.clear();
+    m_hasIncludes = false;
+    if (m_tree.isList()) {
+        const cOptions& top = *m_tree.list();
+        for (int i = 1; i <= top.Count(); ++i)
+            m_hasIncludes = m_hasIncludes || isName(top.Name(i), "include");
+    }
+    auto effective = std::make_shared<cOptions>();
+    if (m_followIncludes || !m_hasIncludes) {
+        Merge merge{*this, {}, {}};
+        merge.including.insert(QFileInfo(m_path).absoluteFilePath());
+        merge.apply(*effective, m_tree, QString(), QFileInfo(m_path).absolutePath(), QString(), 0);
+    } else {
+        // The file alone: includes are not read.
+        Merge merge{*this, {}, {}};
+        auto own = std::make_shared<cOptions>();
+        if (m_tree.isList()) {
+            const cOptions& top = *m_tree.list();
+            for (int i = 1; i <= top.Count(); ++i) {
+                if (!isName(top.Name(i), "include"))
+                    own->Add(top.Name(i), top.Value(i));
+            }
+        }
+        merge.apply(*effective, OptionValue(own), QString(), folder(), QString(), 0);
+    }
+    m_effective = OptionValue(std::move(effective));
+}
+
+QString VehicleDocument::originOf(const QString& key, bool* found) const
+{
+    // The entries along the key; a position among the words of a value ends the walk.
+    OptionValue current = m_effective;
+    QString path;
+    bool any = false;
+    for (const QString& segment : System::Split(key, QStringLiteral(" "), QStringLiteral("\""))) {
+        if (!current.isList())
+            break;
+        const QString normal = normalName(segment);
+        int at = lastEntry(*current.list(), normal);
+        if (at == 0 && System::IsInteger(segment)) {
+            const int position = segment.toInt();
+            if (position >= 1 && position <= current.list()->Count())
+                at = position;
+        }
+        if (at == 0) {
+            any = false;
+            break;
+        }
+        path = entryPath(path, *current.list(), at, normalName(current.list()->Name(at)));
+        current = current.list()->Value(at);
+        any = true;
+    }
+    if (found)
+        *found = any;
+    return any ? m_origins.value(path) : QString();
+}
+
+bool VehicleDocument::isGivenTwice(const QString& key) const
+{
+    QString path;
+    for (const QString& segment : System::Split(key, QStringLiteral(" "), QStringLiteral("\"")))
+        path += kPathSeparator + normalName(segment);
+    return m_givenTwice.contains(path);
+}
+
+bool VehicleDocument::setValue(const QString& key, const QString& value)
+{
+    if (!m_tree.isList())
+        return false;
+    const QStringList segments = System::Split(key, QStringLiteral(" "), QStringLiteral("\""));
+    // The key with each name replaced by the position of the last entry of that name, so
+    // that the entry the simulator uses is the one changed.
+    QStringList positions;
+    OptionValue current = m_tree;
+    OptionValue effective = m_effective;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString& segment = segments[i];
+        if (!current.isList()) {
+            positions << segments.mid(i);
+            break;
+        }
+        cOptions& list = *current.list();
+        const QString normal = normalName(segment);
+        int at = lastEntry(list, normal);
+        const OptionValue inEffective =
+            effective.isList() ? [&] {
+                const int e = lastEntry(*effective.list(), normal);
+                return e > 0 ? effective.list()->Value(e) : OptionValue::null();
+            }()
+                               : OptionValue::null();
+        if (at == 0 && normal == QLatin1String("lights") && inEffective.isList()) {
+            // Lights can only be replaced whole: the included block is copied first.
+            list.Add(segment, deepCopy(inEffective));
+            at = list.Count();
+        }
+        if (at == 0 && i + 1 < segments.size() && m_hasIncludes && inEffective.isList()) {
+            // An override file gets the block it lacks, without a name of its own.
+            list.Add(segment, OptionValue::newList());
+            at = list.Count();
+        }
+        if (at == 0) {
+            positions << segments.mid(i);
+            break;
+        }
+        positions << QString::number(at);
+        current = list.Value(at);
+        effective = inEffective;
+    }
+    if (!TokenUtils::SetValue(m_tree, positions.join(u' '), OptionValue(value), true, true))
+        return false;
+    m_modified = true;
+    refresh();
+    return true;
 }
 
 QString VehicleDocument::folder() const
@@ -37,7 +403,7 @@ QString VehicleDocument::folder() const
 
 bool VehicleDocument::hasTopBlock(const QString& name) const
 {
-    return !TokenUtils::GetValue(m_tree, u'"' + name + u'"', OptionValue::null()).isNull();
+    return m_effective.isList() && lastEntry(*m_effective.list(), normalName(name)) > 0;
 }
 
 bool VehicleDocument::write()
@@ -61,9 +427,13 @@ bool VehicleDocument::save()
 bool VehicleDocument::saveAs(const QString& path)
 {
     m_path = path;
-    const OptionValue name(vehicleName(System::GetFileNameWithoutExtension(path)));
-    for (const char* key : kNameKeys)
-        TokenUtils::SetValue(m_tree, QString::fromLatin1(key), name, false, true);
+    // An override file has no names of its own: the vehicle keeps the included file's.
+    if (!m_hasIncludes) {
+        const OptionValue name(vehicleName(System::GetFileNameWithoutExtension(path)));
+        for (const char* key : kNameKeys)
+            TokenUtils::SetValue(m_tree, QString::fromLatin1(key), name, false, true);
+    }
+    refresh();
     // Save As writes whether or not the tree changed.
     m_modified = true;
     return write();

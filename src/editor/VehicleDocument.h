@@ -3,7 +3,11 @@
 #include "text/OptionValue.h"
 #include "util/TextCodec.h"
 
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
+#include <QVariantList>
 
 namespace korvane {
 
@@ -11,20 +15,58 @@ namespace korvane {
 // was read in and whether the tree holds changes not yet written. Opening, saving and
 // saving under another name, the backup rule included, live here so that the window and
 // korvane-cli save exactly alike.
+//
+// The file's own tree is what is edited and saved. Beside it the document keeps the
+// vehicle as the simulator sees it (the effective tree): `include ( path )` entries are
+// replaced by the included files' entries, and later single values override earlier ones
+// (so an Open Rails override file wins over the base file it includes, and the last of
+// two duplicated entries wins). Some blocks add up instead (each Coupling, IntakePoint);
+// Lights is replaced whole; Name and Description stay as the first file gave them.
 class VehicleDocument
 {
 public:
+    // Something about the includes, as a text of the message catalogue.
+    struct Problem
+    {
+        QString key;
+        QVariantList args;
+    };
+
     VehicleDocument();
 
     // Reads `path`; on failure raises the reader's error and leaves the document as it was.
-    void open(const QString& path, bool header = true);
+    // Included files are read too unless `followIncludes` is false; a missing or circular
+    // include is a problem of the document, never an error.
+    void open(const QString& path, bool header = true, bool followIncludes = true);
     bool isOpen() const { return !m_path.isEmpty(); }
 
     const QString& path() const { return m_path; }
     // The folder of the file, with a separator at its end.
     QString folder() const;
+    // The file's own tree. After changing it directly, call refresh().
     const OptionValue& tree() const { return m_tree; }
     OptionValue& tree() { return m_tree; }
+    // The vehicle as the simulator combines it; each entry given once (collected blocks
+    // aside), the value the simulator uses.
+    const OptionValue& effectiveTree() const { return m_effective; }
+    // Builds the effective tree again from the own tree and the included files read.
+    void refresh();
+    // True when the file includes other files (an Open Rails override file).
+    bool hasIncludes() const { return m_hasIncludes; }
+    const QList<Problem>& problems() const { return m_problems; }
+
+    // Where the value at a key path comes from: empty for this file, else the supplying
+    // file's path relative to this file's folder, as the include wrote it. `found` tells
+    // whether the vehicle has the value at all.
+    QString originOf(const QString& key, bool* found = nullptr) const;
+    // True when this file itself gives the entry at that key path more than once.
+    bool isGivenTwice(const QString& key) const;
+
+    // Stores a value (in file syntax) where the simulator will use it: the last of the
+    // file's entries of that name along the key path, else a new entry inside the block
+    // (a block missing from an override file is created; Lights is first copied whole from
+    // the included file). Never writes into an included file. True when the tree changed.
+    bool setValue(const QString& key, const QString& value);
     TextCodec::Encoding encoding() const { return m_encoding; }
 
     bool isModified() const { return m_modified; }
@@ -51,12 +93,28 @@ public:
 
 private:
     bool write();
+    struct Merge;
+
+    // A file included from this one, read once per open.
+    struct Included
+    {
+        OptionValue tree;
+        QString shownPath; // relative to this file's folder, as the include wrote it
+        bool missing = false;
+    };
 
     QString m_path;
     OptionValue m_tree;
     TextCodec::Encoding m_encoding = TextCodec::Encoding::Utf16LE;
     bool m_header = true;
     bool m_modified = false;
+    bool m_followIncludes = true;
+    bool m_hasIncludes = false;
+    OptionValue m_effective;
+    QHash<QString, Included> m_included; // by absolute path
+    QHash<QString, QString> m_origins;   // entry path -> shown path of its file
+    QSet<QString> m_givenTwice;          // entry paths given twice in this file
+    QList<Problem> m_problems;
 };
 
 } // namespace korvane

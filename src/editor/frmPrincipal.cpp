@@ -485,6 +485,15 @@ void frmPrincipal::showEdit()
     m_txtValeur->setPlaceholderText(hint);
     m_cboValeur->setPlaceholderText(hint);
 
+    // A value the file inherits from an included file is shown greyed.
+    QPalette palette = this->palette();
+    if (!edit.inheritedFrom().isEmpty()) {
+        palette.setColor(QPalette::Text, palette.color(QPalette::PlaceholderText));
+        palette.setColor(QPalette::ButtonText, palette.color(QPalette::PlaceholderText));
+    }
+    m_txtValeur->setPalette(palette);
+    m_cboValeur->setPalette(palette);
+
     m_cboValeur->setVisible(hasValues || hasUnits);
     m_txtValeur->setVisible(!hasValues && !none);
     m_cmdValeur->setVisible(isFile);

@@ -90,6 +90,10 @@ const BuiltInText kTexts[] = {
         {u"MessageNotANumber", u"« {0} » n'est pas un nombre suivi d'une des unités proposées"},
         {u"MessageNotStored", u"La valeur ne peut pas être placée à la clé « {0} » de ce fichier"},
         {u"MessageDefaultHint", u"Par défaut : {0}"},
+        {u"MessageInherited", u"Valeur de {0} : la modifier l'écrit dans ce fichier"},
+        {u"MessageGivenTwice", u"Ce fichier donne cette valeur deux fois : le simulateur prend la dernière, affichée ici"},
+        {u"MessageIncludeMissing", u"Le fichier inclus {0} est introuvable"},
+        {u"MessageIncludeLoop", u"Le fichier {0} s'inclut lui-même : il n'est pas relu"},
 };
 // clang-format on
 

@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 using namespace korvane;
@@ -43,6 +45,7 @@ private:
 private slots:
     void paramsListsSortedValues();
     void paramsFoldsBlocksAndReportsBrokenDefinitions();
+    void paramsShowWhereValuesComeFrom();
     void paramsWithoutConfiguration();
     void messages_data();
     void messages();
@@ -110,6 +113,26 @@ void TestCliNls::paramsFoldsBlocksAndReportsBrokenDefinitions()
         qPrintable(r.err));
 }
 
+void TestCliNls::paramsShowWhereValuesComeFrom()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(sample(), dir.filePath(QStringLiteral("Loco.eng"))));
+    QDir(dir.path()).mkdir(QStringLiteral("OpenRails"));
+    QFile override(dir.filePath(QStringLiteral("OpenRails/Loco.eng")));
+    QVERIFY(override.open(QIODevice::WriteOnly));
+    override.write("\r\ninclude ( \"../Loco.eng\" )\r\nEngine ( MaxPower ( 3000kW ) )\r\n");
+    override.close();
+    const Result r = run({QStringLiteral("params"), override.fileName(), QStringLiteral("--config"),
+                          data("editor/Parameters.txt")});
+    QCOMPARE(r.code, 0);
+    const QString inherited = NLS_Support::instance().GetMsg(QStringLiteral("MessageInherited"),
+                                                             {QStringLiteral("../Loco.eng")});
+    // The override's own value, then one the included file supplies.
+    QVERIFY2(r.out.contains(QStringLiteral("\nMass\t3000kW\n")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("\nMass\t127t-uk\t../Loco.eng\t") + inherited + u'\n'),
+             qPrintable(r.out));
+}
+
 void TestCliNls::paramsWithoutConfiguration()
 {
     const Result r = run({QStringLiteral("params"), sample(), QStringLiteral("--config"),
@@ -151,7 +174,7 @@ void TestCliNls::messages()
     const QStringList out = r.out.chopped(1).split(u'\n');
     QCOMPARE(out.size(), builtInCount());
     QVERIFY(out.first().startsWith(QStringLiteral("AppName\t")));
-    QVERIFY(out.last().startsWith(QStringLiteral("MessageDefaultHint\t")));
+    QVERIFY(out.last().startsWith(QStringLiteral("MessageIncludeLoop\t")));
     for (const QString& line : lines)
         QVERIFY2(out.contains(line), qPrintable(line));
 }

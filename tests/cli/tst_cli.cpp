@@ -145,6 +145,33 @@ private slots:
         QCOMPARE(cli({"get", path, key}).out, stored + u'\n');
     }
 
+    // An override file: the file alone, or with --effective the vehicle it makes with the
+    // file it includes; edits go into the override.
+    void overrideFiles()
+    {
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("Loco.eng"));
+        QVERIFY(QFile::copy(kSample, base));
+        QDir(dir.path()).mkdir(QStringLiteral("OpenRails"));
+        const QString override = dir.filePath(QStringLiteral("OpenRails/Loco.eng"));
+        writeBytes(override, "\r\ninclude ( \"../Loco.eng\" )\r\nEngine ( ORTSX ( 1 ) )\r\n");
+        const QByteArray baseBytes = bytesOf(base);
+
+        QCOMPARE(cli({"get", override, "Engine MaxPower"}).code, 3);
+        QCOMPARE(cli({"get", override, "Engine MaxPower", "--effective"}).out,
+                 QStringLiteral("2460kW\n"));
+        QCOMPARE(cli({"set", override, "Engine MaxPower", "2600kW", "--effective"}).code, 0);
+        QCOMPARE(cli({"get", override, "Engine MaxPower"}).out, QStringLiteral("2600kW\n"));
+        QCOMPARE(bytesOf(base), baseBytes);
+
+        const Run missing = cli({"get", dir.filePath(QStringLiteral("Loco.eng")) + "x"});
+        QVERIFY(missing.code != 0);
+        QFile::remove(base);
+        const Run alone = cli({"get", override, "Engine ORTSX", "--effective"});
+        QCOMPARE(alone.out, QStringLiteral("1\n"));
+        QVERIFY(alone.err.contains(QStringLiteral("../Loco.eng")));
+    }
+
     void setWritesNothingWhenNothingChanges_data()
     {
         QTest::addColumn<QString>("key");

@@ -64,6 +64,7 @@ private slots:
     void openOffersTheOpenFilesExtension();
     void quitPrompts_data();
     void quitPrompts();
+    void overrideFile();
 };
 
 void TestOpenSave::saveWritesTheEngLayout()
@@ -482,6 +483,40 @@ void TestOpenSave::quitPrompts()
         QCOMPARE(h.notices(), QStringList({MainWindowHarness::notice(0, "MessageSaveDone")}));
     else
         QCOMPARE(h.notices(), QStringList());
+}
+
+// An Open Rails override file shows the vehicle with the file it includes; a value
+// changed there is written into the override, never into the included file.
+void TestOpenSave::overrideFile()
+{
+    MainWindowHarness h;
+    const QString base = h.prepareLoco();
+    const QByteArray baseBytes = MainWindowHarness::readBytes(base);
+    QByteArray text("\xFF\xFE");
+    for (const QChar c :
+         QStringLiteral("\r\ninclude ( \"../Loco.eng\" )\r\nEngine ( ORTSX ( 1 ) )\r\n"))
+        text.append(char(c.unicode() & 0xFF)).append('\0');
+    const QString override = h.writeFile(QStringLiteral("OpenRails/Loco.eng"), text);
+    QVERIFY(h.start(override));
+
+    QVERIFY(h.select(QStringLiteral("Wagon mass")));
+    QCOMPARE(h.txtValeur()->text(), QStringLiteral("80.5"));
+    QCOMPARE(h.control<QLabel>("lblNote")->text(),
+             MainWindowHarness::message("MessageInherited", {QStringLiteral("../Loco.eng")}));
+    QVERIFY(h.txtValeur()->palette().color(QPalette::Text) !=
+            h.window().palette().color(QPalette::Text));
+    h.typeValue(QStringLiteral("82"));
+    h.window().mnuEnregistrer_Click();
+    QCOMPARE(h.notices(), QStringList({MainWindowHarness::notice(0, "MessageSaveDone")}));
+
+    QCOMPARE(MainWindowHarness::readBytes(base), baseBytes);
+    const OptionValue saved = TokenUtils::ReadFile(override, true);
+    QCOMPARE(TokenUtils::displayText(TokenUtils::GetValue(saved, QStringLiteral("Wagon Mass"))),
+             QStringLiteral("82t"));
+    QCOMPARE(TokenUtils::displayText(TokenUtils::GetValue(saved, QStringLiteral("include"))),
+             QStringLiteral("\"../Loco.eng\""));
+    // Now the file's own value: no longer marked.
+    QVERIFY(h.control<QLabel>("lblNote")->isHidden());
 }
 
 QTEST_MAIN(TestOpenSave)

@@ -121,6 +121,10 @@ private slots:
         QTest::newRow("choice not listed") << kType << "Type ( Boat )"
                                            << "" << -1 << ""
                                            << "MessageChoiceNotListed:Boat";
+        // The simulator uses the last of two: that one shows, with a note.
+        QTest::newRow("given twice") << kMass << "Mass ( 70t ) Mass ( 80t )"
+                                     << "80" << 0 << ""
+                                     << "MessageGivenTwice:";
         QTest::newRow("not in the file") << kMass << "Type ( Freight )"
                                          << "" << -1 << ""
                                          << "MessageNotInFile:";
@@ -216,6 +220,8 @@ private slots:
                                        << "" << 2 << false << stored << "Tender";
         QTest::newRow("same choice") << kType << "Type ( freight )"
                                      << "" << 0 << false << unchanged << "freight";
+        QTest::newRow("the last of two changed") << kMass << "Mass ( 70t ) Mass ( 80t )"
+                                                 << "90" << 0 << false << stored << "90t";
         QTest::newRow("value added") << kMass << "Type ( Freight )"
                                      << "40" << 0 << false << stored << "40t";
         QTest::newRow("block the file lacks") << kFuel << "Type ( Freight )"
@@ -242,8 +248,9 @@ private slots:
                      outcome != int(ParameterEdit::Outcome::NeedsConfirmation) &&
                      outcome != int(ParameterEdit::Outcome::NotStored));
         QCOMPARE(document.isModified(), outcome == int(ParameterEdit::Outcome::Stored));
+        // The value the simulator uses: the last of duplicated entries.
         const OptionValue value =
-            TokenUtils::GetValue(document.tree(), edit.key(), OptionValue::null());
+            TokenUtils::GetValue(document.effectiveTree(), edit.key(), OptionValue::null());
         QCOMPARE(value.isNull() ? QStringLiteral("<none>") : TokenUtils::displayText(value),
                  stored);
 
@@ -252,8 +259,8 @@ private slots:
             QVERIFY(document.save());
             VehicleDocument again;
             again.open(document.path());
-            QCOMPARE(TokenUtils::displayText(
-                         TokenUtils::GetValue(again.tree(), edit.key(), OptionValue::null())),
+            QCOMPARE(TokenUtils::displayText(TokenUtils::GetValue(again.effectiveTree(), edit.key(),
+                                                                  OptionValue::null())),
                      stored);
         }
     }
