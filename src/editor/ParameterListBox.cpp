@@ -17,6 +17,8 @@ void ParameterListBox::addParameter(const QString& name, int position)
         --row;
     auto* entry = new QListWidgetItem(name);
     entry->setData(Qt::UserRole, position);
+    // A long name is cut by the list's designed width; the tooltip shows it whole.
+    entry->setToolTip(name);
     insertItem(row, entry);
 }
 

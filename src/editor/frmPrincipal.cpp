@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -162,7 +163,9 @@ void frmPrincipal::buildControls()
     auto separator = [this](const char* name) {
         QAction* action = m_mnuHiddenPopup->addSeparator();
         action->setObjectName(QString::fromLatin1(name));
-        action->setText(QStringLiteral("*InterfaceSeparator"));
+        // The key is kept as for every item, but a separator shows no text: a text would
+        // turn it into a labelled section in some styles.
+        action->setProperty(kTag, QStringLiteral("*InterfaceSeparator"));
     };
     m_mnuEditionManuelle = item("mnuEditionManuelle", "InterfaceManualEdition");
     separator("mnuBarre1");
@@ -235,7 +238,7 @@ bool frmPrincipal::startUp(const QString& configurationPath, const QString& comm
     Traitement::FillParameterList(m_configSection, *m_lstParametres);
     buildLanguageMenu(builtInName);
     Load();
-    setWindowTitle(NLS_Specifique::ApplicationTitle());
+    updateCaption();
     m_shownIndex = -1;
 
     const QString appName = GetMsg(QStringLiteral("*AppName"));
@@ -373,6 +376,7 @@ void frmPrincipal::showNoFile()
     m_document = VehicleDocument();
     m_edit.reset();
     m_touched = false;
+    updateCaption();
     m_lstParametres->setEnabled(false);
     m_cmdEnregistrer->setEnabled(false);
     for (QWidget* w : {static_cast<QWidget*>(m_lblAideValeur), static_cast<QWidget*>(m_txtValeur),
@@ -405,6 +409,7 @@ bool frmPrincipal::loadEngFile(const QString& path)
         m_touched = false;
         m_shownIndex = -1;
         markParameters();
+        updateCaption();
         return true;
     } catch (const Error& error) {
         showError(error);
@@ -589,6 +594,7 @@ bool frmPrincipal::CommitValue()
     if (result.outcome == ParameterEdit::Outcome::NotStored)
         SendMsg(1, result.reason.key, result.reason.args);
     m_touched = false;
+    updateCaption();
     // What is shown now comes from the tree, as the file will hold it.
     if (result.outcome == ParameterEdit::Outcome::Stored) {
         const int row = m_shownIndex >= 0 ? m_shownIndex : m_lstParametres->currentRow();
@@ -701,6 +707,7 @@ bool frmPrincipal::save()
     } catch (const Error&) {
         ok = false; // the backup could not be made, so nothing was written
     }
+    updateCaption();
     SendMsg(ok ? 0 : 1,
             ok ? QStringLiteral("MessageSaveDone") : QStringLiteral("MessageSaveError"));
     return ok;
@@ -745,6 +752,7 @@ void frmPrincipal::mnuEnregistrerSous_Click()
         } catch (const Error&) {
             ok = false;
         }
+        updateCaption();
         // The names inside the tree changed: what is shown comes from the tree again.
         if (m_edit && m_shownIndex >= 0) {
             m_edit.emplace(
@@ -824,6 +832,17 @@ QString frmPrincipal::defaultEditorCommand()
     return QStringLiteral("xdg-open");
 }
 
+void frmPrincipal::updateCaption()
+{
+    // The application first, then the file; the mark shows while changes are unsaved.
+    QString title = NLS_Specifique::ApplicationTitle();
+    if (m_document.isOpen())
+        title += QStringLiteral(" \u2014 ") + QFileInfo(m_document.path()).fileName() +
+                 QStringLiteral("[*]");
+    setWindowTitle(title);
+    setWindowModified(m_document.isModified());
+}
+
 bool frmPrincipal::runEditorAndWait(const QString& command, const QString& file)
 {
     QStringList arguments = QProcess::splitCommand(command);
@@ -836,7 +855,12 @@ bool frmPrincipal::runEditorAndWait(const QString& command, const QString& file)
     process.start(program, arguments);
     if (!process.waitForStarted(-1))
         return false;
-    process.waitForFinished(-1);
+    // The window keeps painting while the editor runs; what the user does to it waits
+    // until the editor has ended. The loop sleeps until the process ends.
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     return true;
 }
 

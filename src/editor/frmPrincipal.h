@@ -107,6 +107,8 @@ private:
     void showNote(const QString& text);
     void markParameters();
     void putSelectionBack();
+    // "Korvane v1.0 — FILE" with a mark while changes are unsaved.
+    void updateCaption();
     void arrangeEditors(bool hasValues, bool hasUnits, bool isFile);
     void selectFirstParameter();
     bool loadEngFile(const QString& path);

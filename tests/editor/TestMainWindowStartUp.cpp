@@ -104,6 +104,8 @@ private slots:
     void linkLabelsSizedToTheirText();
     void escapeQuits();
     void ownedWindowIsNoControl();
+    void captionNamesTheFile();
+    void longNamesHaveTooltips();
 };
 
 void TestMainWindowStartUp::startWithoutConfiguration()
@@ -128,6 +130,10 @@ void TestMainWindowStartUp::startWithoutConfiguration()
     QCOMPARE(menuItem(h, "mnuLangue")->text(), QStringLiteral("&Langue"));
     QCOMPARE(menuItem(h, "mnuQuitter")->text(), QStringLiteral("&Quitter"));
     QVERIFY(menuItem(h, "mnuBarre1")->isSeparator());
+    // A separator shows no text in any language.
+    for (const char* name : {"mnuBarre1", "mnuBarre2", "mnuBarre3", "mnuBarre4"})
+        QCOMPARE(menuItem(h, name)->text(), QString());
+    QCOMPARE(w.windowTitle(), NLS_Specifique::ApplicationTitle());
 
     // Only the built-in language, checked.
     const QList<QAction*> languages = languageItems(h);
@@ -578,6 +584,33 @@ void TestMainWindowStartUp::ownedWindowIsNoControl()
     }
     QCOMPARE(h.control<QPushButton>("cmdQuitter")->text(), QStringLiteral("&Quitter"));
     delete owned;
+}
+
+void TestMainWindowStartUp::captionNamesTheFile()
+{
+    MainWindowHarness h;
+    const QString eng = h.prepareLoco();
+    QVERIFY(h.start(eng));
+    frmPrincipal& w = h.window();
+    // The application first, then the file, marked while a change is unsaved.
+    QCOMPARE(w.windowTitle(),
+             NLS_Specifique::ApplicationTitle() + QStringLiteral(" \u2014 Loco.eng[*]"));
+    QVERIFY(!w.isWindowModified());
+    QVERIFY(h.select(QStringLiteral("Axles")));
+    h.typeValue(QStringLiteral("6"));
+    QVERIFY(h.select(QStringLiteral("Wagon type")));
+    QVERIFY(w.isWindowModified());
+    w.mnuEnregistrer_Click();
+    QVERIFY(!w.isWindowModified());
+}
+
+void TestMainWindowStartUp::longNamesHaveTooltips()
+{
+    MainWindowHarness h;
+    QVERIFY(h.start(h.prepareLoco()));
+    QVERIFY(h.list()->count() > 0);
+    for (int row = 0; row < h.list()->count(); ++row)
+        QCOMPARE(h.list()->item(row)->toolTip(), h.list()->item(row)->text());
 }
 
 QTEST_MAIN(TestMainWindowStartUp)

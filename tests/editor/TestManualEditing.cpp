@@ -1,5 +1,7 @@
 #include "MainWindowHarness.h"
 
+#include <QTimer>
+
 using namespace korvane;
 
 // Manual editing: the external editor runs on the saved file and the file is read again.
@@ -197,8 +199,13 @@ void TestManualEditing::runnerWaitsForTheEditor()
     const QString done = h.path(QStringLiteral("done"));
     const QString script =
         writeEditor(h, log, QStringLiteral("sleep 0.5; echo closed > '%1'").arg(done));
+    // The program's events go on meanwhile (the window repaints): a timer set to fire long
+    // before the editor ends has fired when the runner returns.
+    bool timerFired = false;
+    QTimer::singleShot(0, [&timerFired] { timerFired = true; });
     QVERIFY(frmPrincipal::runEditorAndWait(QStringLiteral("/bin/sh \"%1\"").arg(script),
                                            h.path(QStringLiteral("a file.eng"))));
+    QVERIFY(timerFired);
     // The editor has ended when the runner returns.
     QCOMPARE(MainWindowHarness::readBytes(done), QByteArray("closed\n"));
     QCOMPARE(lines(log), QStringList({h.path(QStringLiteral("a file.eng"))}));
