@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTextDocument>
 #include <QtMath>
 
@@ -201,6 +203,21 @@ int frmQuestionnaire::textHeight(const QString& text, int width, bool wrap) cons
     return height;
 }
 
+int frmQuestionnaire::titleBottom(const QGroupBox* frame)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.textAlignment = frame->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                       QStyle::SC_GroupBoxLabel, frame);
+    const QRect contents = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                          QStyle::SC_GroupBoxContents, frame);
+    return qMax(label.bottom(), contents.top());
+}
+
 void frmQuestionnaire::removeElements()
 {
     while (m_lblQuest.size() > 1)
@@ -215,9 +232,11 @@ void frmQuestionnaire::AfficherQuestion()
 {
     NLS_Support& nls = NLS_Support::instance();
     removeElements();
-    int y = m_txtQuest.first()->y();
     const int count = questionCount();
     m_fraQuest->setTitle(nls.GetMsg(QStringLiteral("QuestQuestion"), {int(m_current), count}));
+    // The question starts inside the frame: below its title and border line, whatever the
+    // style draws them like.
+    int y = qMax(m_txtQuest.first()->y(), titleBottom(m_fraQuest) + Twips::toPixels(kTitleGap));
 
     const cOptions& questions = *m_questions.list();
     const QString subject = nls.GetMsg(questions.Name(m_current));

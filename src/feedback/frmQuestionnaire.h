@@ -73,6 +73,10 @@ private:
     bool MemoriserReponse();
     void Finish();
     void removeElements();
+    // The lowest pixel of a frame's title (or the top of its contents, if lower).
+    static int titleBottom(const QGroupBox* frame);
+    // Twips between a frame's title and the first control of the question.
+    static constexpr int kTitleGap = 60;
     void keepOwnerHidden();
     void unload(bool showOwner);
     int textHeight(const QString& text, int width, bool wrap) const;

@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -302,7 +304,17 @@ void TestFrmQuestionnaire::questionsAndTheirControls()
     QCOMPARE(driver.lineCount(), 1);
 
     const QFontMetrics metrics(window->font());
-    int y = (240 + 7) / 15;
+    // The first control stands inside the frame, clear of the title that the style draws
+    // on the frame's top line.
+    int y = controls.first()->y();
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                       QStyle::SC_GroupBoxLabel, frame);
+    QVERIFY2(y > title.bottom() + 1,
+             qPrintable(QStringLiteral("%1 %2").arg(y).arg(title.bottom())));
     for (int i = 0; i < controls.size(); ++i) {
         QWidget* control = controls.at(i);
         const QString name = control->objectName();
