@@ -1,5 +1,6 @@
 #include "editor/ParameterEdit.h"
 
+#include "editor/Traitement.h"
 #include "editor/VehicleDocument.h"
 #include "text/TokenUtils.h"
 #include "text/WordReader.h"
@@ -92,8 +93,8 @@ ParameterEdit::ParameterEdit(const QString& name, const OptionValue& definition,
                              const VehicleDocument& document)
     : m_name(name), m_definition(definition)
 {
-    QString description = textOf(
-        TokenUtils::GetValue(definition, QStringLiteral("Description"), OptionValue(QString())));
+    QString description = textOf(Traitement::localizedEntry(
+        definition, QStringLiteral("Description"), OptionValue(QString())));
     if (description.startsWith(u'"'))
         description = description.mid(1, description.size() - 2);
     m_description = description.replace(QStringLiteral("\\n"), QStringLiteral("\n"));

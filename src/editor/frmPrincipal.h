@@ -106,6 +106,7 @@ private:
     void showEdit();
     void showNote(const QString& text);
     void markParameters();
+    void fillParameterList();
     void putSelectionBack();
     void arrangeEditors(bool hasValues, bool hasUnits, bool isFile);
     void selectFirstParameter();
