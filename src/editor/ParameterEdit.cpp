@@ -1,5 +1,6 @@
 #include "editor/ParameterEdit.h"
 
+#include "editor/Traitement.h"
 #include "editor/VehicleDocument.h"
 #include "text/TokenUtils.h"
 #include "text/WordReader.h"
@@ -93,8 +94,8 @@ ParameterEdit::ParameterEdit(const QString& name, const OptionValue& definition,
                              const VehicleDocument& document)
     : m_name(name), m_definition(definition)
 {
-    QString description = textOf(
-        TokenUtils::GetValue(definition, QStringLiteral("Description"), OptionValue(QString())));
+    QString description = textOf(Traitement::localizedEntry(
+        definition, QStringLiteral("Description"), OptionValue(QString())));
     if (description.startsWith(u'"'))
         description = description.mid(1, description.size() - 2);
     m_description = description.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
@@ -160,7 +161,8 @@ void ParameterEdit::readValue(const VehicleDocument& document)
     }
     m_origin = Origin::File;
     m_inheritedFrom = document.originOf(m_key);
-    m_stored = textOf(value);
+    // An empty block (AntiSlip ( )) holds no text: it shows empty, without a note.
+    m_stored = value.isNothing() ? QString() : textOf(value);
 
     QString body = m_stored;
     // A number's comment after '#' is set aside, the blanks before it with it, so that
@@ -189,6 +191,8 @@ void ParameterEdit::readValue(const VehicleDocument& document)
     };
     const auto done = qScopeGuard(whereFrom);
 
+    if (body.isEmpty())
+        return;
     switch (m_editor) {
     case Editor::Choices:
         m_choice = findChoice(m_choices, body);

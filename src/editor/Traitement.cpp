@@ -1,11 +1,27 @@
 #include "editor/Traitement.h"
 
 #include "editor/ParameterList.h"
+#include "nls/NLS_Support.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/System.h"
 
 namespace korvane {
+
+namespace {
+
+// The entry in the current language's block of the definition; null when there is none.
+OptionValue languageEntry(const OptionValue& definition, const QString& key)
+{
+    const QString& language = NLS_Support::instance().currentLanguage();
+    if (language.isEmpty() || !definition.isList())
+        return OptionValue::null();
+    // Quoted, so that a language name with blanks stays one name of the key path.
+    return TokenUtils::GetValue(definition, u'"' + language + QStringLiteral("\" ") + key,
+                                OptionValue::null());
+}
+
+} // namespace
 
 bool Traitement::isParameterEntry(const QString& name)
 {
@@ -29,14 +45,27 @@ OptionValue Traitement::FillParameterList(const OptionValue& config, ParameterLi
     for (int i = 1; i <= entries.Count(); ++i) {
         if (!isParameterEntry(entries.Name(i)))
             continue;
-        QString name = TokenUtils::GetText(
-            TokenUtils::GetValue(entries.Value(i), QStringLiteral("Name")), 0, false);
+        QString name =
+            TokenUtils::GetText(localizedEntry(entries.Value(i), QStringLiteral("Name")), 0, false);
         // A quoted name loses one character at each end, whatever the last one is.
         if (name.startsWith(u'"'))
             name = name.size() >= 2 ? name.mid(1, name.size() - 2) : QString();
         list.addParameter(name, i);
     }
     return config;
+}
+
+OptionValue Traitement::localizedEntry(const OptionValue& definition, const QString& key)
+{
+    const OptionValue own = languageEntry(definition, key);
+    return own.isNull() ? TokenUtils::GetValue(definition, key) : own;
+}
+
+OptionValue Traitement::localizedEntry(const OptionValue& definition, const QString& key,
+                                       const OptionValue& fallback)
+{
+    const OptionValue own = languageEntry(definition, key);
+    return own.isNull() ? TokenUtils::GetValue(definition, key, fallback) : own;
 }
 
 OptionValue Traitement::definitionAt(const OptionValue& config, int position)

@@ -22,6 +22,14 @@ public:
     // or one pair of double quotes around it.
     static bool isParameterEntry(const QString& name);
 
+    // The entry `key` (Name, Description) of a parameter's definition in the message
+    // catalogue's current language: the one inside the definition's block named after that
+    // language, such as Deutsch ( Name ( … ) ), else the definition's own. Without either,
+    // `fallback`, or KeyNotFound (3) when no fallback is given.
+    static OptionValue localizedEntry(const OptionValue& definition, const QString& key);
+    static OptionValue localizedEntry(const OptionValue& definition, const QString& key,
+                                      const OptionValue& fallback);
+
     // The definition at a list item's position: the value of that entry of `config`;
     // null when there is no such entry.
     static OptionValue definitionAt(const OptionValue& config, int position);

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QUrl>
 #include <cmath>
@@ -235,7 +236,6 @@ bool frmPrincipal::startUp(const QString& configurationPath, const QString& comm
 
     QString builtInName;
     m_currentLanguage = NLS_Support::instance().Init(builtInName, m_languageSection);
-    Traitement::FillParameterList(m_configSection, *m_lstParametres);
     buildLanguageMenu(builtInName);
     Load();
     updateCaption();
@@ -356,9 +356,42 @@ void frmPrincipal::Load()
     }
     m_mnuLangue->setTitle(m_mnuLangue->menuAction()->text());
     placeLinkLabels();
-    // The note and the default hint speak the new language too; what the user typed stays.
-    if (m_edit && !m_touched)
+    fillParameterList();
+}
+
+void frmPrincipal::fillParameterList()
+{
+    // Parameter names follow the language, so the list is filled again and sorted anew;
+    // the parameter shown stays shown, and what the user typed stays.
+    const int shownPosition = m_lstParametres->itemData(m_shownIndex);
+    const int currentPosition = m_lstParametres->itemData(m_lstParametres->currentRow());
+    const QSignalBlocker blocker(m_lstParametres);
+    m_lstParametres->clear();
+    Traitement::FillParameterList(m_configSection, *m_lstParametres);
+    int shownRow = -1;
+    for (int row = 0; row < m_lstParametres->count(); ++row) {
+        const int position = m_lstParametres->itemData(row);
+        if (position == currentPosition)
+            m_lstParametres->setCurrentRow(row);
+        if (position == shownPosition)
+            shownRow = row;
+    }
+    if (m_shownIndex >= 0)
+        m_shownIndex = shownRow;
+    if (m_document.isOpen())
+        markParameters();
+    if (!m_edit || m_shownIndex < 0)
+        return;
+    const QString name = m_lstParametres->item(m_shownIndex)->text();
+    const OptionValue definition = Traitement::definitionAt(m_configSection, shownPosition);
+    m_edit.emplace(name, definition, m_document);
+    // The note and the default hint speak the new language too.
+    if (!m_touched) {
         showEdit();
+    } else {
+        m_txtDescription->setPlainText(m_edit->description());
+        m_txtDescription->setVisible(!m_edit->description().isEmpty());
+    }
 }
 
 void frmPrincipal::placeLinkLabels()

@@ -106,6 +106,7 @@ private:
     void showEdit();
     void showNote(const QString& text);
     void markParameters();
+    void fillParameterList();
     void putSelectionBack();
     // "Korvane v1.0 — FILE" with a mark while changes are unsaved.
     void updateCaption();

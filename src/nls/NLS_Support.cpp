@@ -172,6 +172,7 @@ QString NLS_Support::Init(QString& oDefaultLanguageText, const OptionValue& iLan
 
 void NLS_Support::SetCurrentLanguage(const QString& iCodeLanguage, const OptionValue& iLanguage)
 {
+    m_currentName = iCodeLanguage;
     // Without a name the key path would stop at the table of all languages.
     if (iCodeLanguage.isEmpty()) {
         m_current = OptionValue::newList();

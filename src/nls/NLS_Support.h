@@ -34,6 +34,8 @@ public:
     // The built-in table, in its order; empty before Init.
     OptionValue builtInTable() const { return OptionValue(m_builtIn); }
     OptionValue currentTable() const { return m_current; }
+    // The name given to the last SetCurrentLanguage, with or without a table; empty before.
+    const QString& currentLanguage() const { return m_currentName; }
 
     // How many arguments a stored text takes: one more than its highest placeholder.
     static int argumentCount(const QString& text);
@@ -42,6 +44,7 @@ private:
     NLS_Support();
 
     OptionValue m_current;
+    QString m_currentName;
     OptionsPtr m_builtIn;
     NLS_Specifique m_specifique;
 };

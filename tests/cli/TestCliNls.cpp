@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QTest>
@@ -222,14 +223,20 @@ void TestCliNls::shippedConfigurationNextToExecutable()
     QCOMPARE(params.err, QString());
     QCOMPARE(params.code, 0);
     const QStringList lines = params.out.chopped(1).split(u'\n');
-    QVERIFY(lines.size() >= 25 && lines.size() <= 40);
+    // The shipped set holds 80 to 120 parameters since it covers brakes, couplings and
+    // the Open Rails additions.
+    QVERIFY(lines.size() >= 80 && lines.size() <= 120);
     QVERIFY(lines.contains(QStringLiteral("Wagon mass\t127t-uk")));
     QVERIFY(lines.contains(QStringLiteral("Engine maximum power\t2460kW")));
     QVERIFY(lines.contains(QStringLiteral("Engine cab view\tKV_Class66.cvf")));
     for (qsizetype i = 1; i < lines.size(); ++i)
         QVERIFY2(!SortedParameterList::lessThan(lines[i], lines[i - 1]), qPrintable(lines[i]));
-    for (const QString& line : lines)
-        QVERIFY2(!line.endsWith(QStringLiteral("\t\u2014")), qPrintable(line));
+    // Wagon-only and Open Rails parameters that the sample engine does not set show the
+    // dash; the sample sets most of the others.
+    // (After the dash, the note of the value area.)
+    QVERIFY(!lines.filter(QRegularExpression(QStringLiteral("^Wagon number of axles\t\u2014(\t|$)")))
+                 .isEmpty());
+    QVERIFY(lines.filter(QStringLiteral("\t\u2014")).size() < lines.size() / 2);
 
     const Result messages = runExecutable({QStringLiteral("messages")});
     QCOMPARE(messages.code, 0);

@@ -89,6 +89,8 @@ private slots:
     void startWithoutConfiguration();
     void controlsKeepTheirMessageKeys();
     void startWithShippedConfigurationAndFile();
+    void parameterNamesFollowTheLanguage_data();
+    void parameterNamesFollowTheLanguage();
     void languageMenu_data();
     void languageMenu();
     void languageChoiceWrittenAtClose_data();
@@ -211,14 +213,66 @@ void TestMainWindowStartUp::startWithShippedConfigurationAndFile()
     QVERIFY(h.list()->isEnabled());
     QVERIFY(h.cmdEnregistrer()->isEnabled());
     QCOMPARE(h.list()->currentRow(), 0);
-    QCOMPARE(h.currentParameter(), QStringLiteral("Engine anti-slip"));
+    // The brake parameters sort first since the shipped set groups names by a leading word;
+    // the shunter does not set this one.
+    QCOMPARE(h.currentParameter(), QStringLiteral("Brakes application rate"));
     QVERIFY(!h.cboValeur()->isHidden());
+    QVERIFY(!h.txtValeur()->isHidden());
+    QCOMPARE(h.txtValeur()->text(), QString());
+    QCOMPARE(w.engFilePath(), eng);
+    QCOMPARE(w.shownIndex(), 0);
+    QVERIFY(h.select(QStringLiteral("Engine anti-slip")));
     QVERIFY(h.txtValeur()->isHidden());
     QCOMPARE(h.cboValeur()->currentText(), QStringLiteral("1"));
     QVERIFY(h.txtDescription()->toPlainText().startsWith(QStringLiteral("1 when the engine")));
-    QCOMPARE(w.engFilePath(), eng);
-    QCOMPARE(w.shownIndex(), 0);
     QVERIFY(!w.engModified());
+    QCOMPARE(h.notices(), QStringList());
+}
+
+void TestMainWindowStartUp::parameterNamesFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("German") << "Deutsch"
+                            << "Lok Schleuderschutz"
+                            << "1, wenn die Lok"
+                            << "Bremse Anlegegeschwindigkeit";
+    QTest::newRow("built-in") << kFrench << "Locomotive anti-patinage"
+                              << "1 si la locomotive"
+                              << "Attelage force de rupture";
+    QTest::newRow("back to English") << "English"
+                                     << "Engine anti-slip"
+                                     << "1 when the engine"
+                                     << "Brakes application rate";
+}
+
+void TestMainWindowStartUp::parameterNamesFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(QString, first);
+    MainWindowHarness h;
+    QVERIFY(QFile::copy(QStringLiteral(KORVANE_SOURCE_DIR "/data/Configuration.txt"),
+                        h.configurationPath()));
+    const QString eng = h.copyFixture(QStringLiteral("Shunter.eng"), QStringLiteral("Shunter.eng"));
+    QVERIFY(h.start(eng));
+    QVERIFY(h.select(QStringLiteral("Engine anti-slip")));
+    const int count = h.list()->count();
+    if (language == QStringLiteral("English"))
+        chooseLanguage(h, kFrench);
+    chooseLanguage(h, language);
+
+    // The list is sorted in the new language and the parameter shown stays shown.
+    QCOMPARE(h.list()->count(), count);
+    QCOMPARE(h.list()->item(0)->text(), first);
+    QCOMPARE(h.currentParameter(), name);
+    QCOMPARE(h.window().shownIndex(), h.list()->currentRow());
+    QCOMPARE(h.cboValeur()->currentText(), QStringLiteral("1"));
+    QVERIFY(h.txtDescription()->toPlainText().startsWith(description));
+    QVERIFY(!h.window().engModified());
     QCOMPARE(h.notices(), QStringList());
 }
 

@@ -125,6 +125,9 @@ private slots:
         QTest::newRow("given twice") << kMass << "Mass ( 70t ) Mass ( 80t )"
                                      << "80" << 0 << ""
                                      << "MessageGivenTwice:";
+        QTest::newRow("empty block") << kType << "Type ( )"
+                                     << "" << -1 << ""
+                                     << "";
         QTest::newRow("not in the file") << kMass << "Type ( Freight )"
                                          << "" << -1 << ""
                                          << "MessageNotInFile:";

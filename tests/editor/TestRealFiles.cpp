@@ -29,7 +29,8 @@ QString newText(const ParameterEdit& edit)
         return QStringLiteral("Korvane-test.file");
     if (edit.type().compare(QStringLiteral("string"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Korvane test");
-    return QStringLiteral("7");
+    // A number other than the one shown.
+    return edit.text() == QStringLiteral("7") ? QStringLiteral("8") : QStringLiteral("7");
 }
 
 } // namespace
@@ -152,12 +153,17 @@ void TestRealFiles::editOne(const QString& source, ParameterEdit::Editor editor,
     else
         QCOMPARE(after->text(), newText(shown));
 
-    // The saved file differs from the original at that one key and nowhere else.
-    OptionValue saved = TokenUtils::ReadFile(copy, true);
-    const OptionValue before = TokenUtils::GetValue(original, shown.key());
-    QVERIFY(describe(TokenUtils::GetValue(saved, shown.key())) != describe(before));
-    QVERIFY(TokenUtils::SetValue(saved, shown.key(), before, false, true));
-    QCOMPARE(describe(saved), describe(original));
+    // The saved file differs from the original at that one value (the one the simulator
+    // uses, the last of duplicates) and nowhere else.
+    VehicleDocument before;
+    before.open(source);
+    VehicleDocument saved;
+    saved.open(copy);
+    const OptionValue was = TokenUtils::GetValue(before.effectiveTree(), shown.key());
+    QVERIFY2(describe(TokenUtils::GetValue(saved.effectiveTree(), shown.key())) != describe(was), qPrintable(shown.key() + QStringLiteral(" ") + describe(was)));
+    QVERIFY(was.isText());
+    QVERIFY(saved.setValue(shown.key(), was.text()));
+    QCOMPARE(describe(saved.tree()), describe(original));
 }
 
 QTEST_MAIN(TestRealFiles)

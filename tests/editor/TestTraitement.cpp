@@ -1,5 +1,8 @@
+#include "editor/ParameterEdit.h"
 #include "editor/SortedParameterList.h"
 #include "editor/Traitement.h"
+#include "editor/VehicleDocument.h"
+#include "nls/NLS_Support.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
@@ -39,6 +42,8 @@ private slots:
     void definitionWithoutNameFails_data();
     void definitionWithoutNameFails();
     void sortedListKeepsEqualNamesInOrder();
+    void namesAndDescriptionsInTheCurrentLanguage_data();
+    void namesAndDescriptionsInTheCurrentLanguage();
 };
 
 OptionValue TestTraitement::fixtureConfig()
@@ -184,6 +189,64 @@ void TestTraitement::sortedListKeepsEqualNamesInOrder()
     QCOMPARE(list.item(2).position, 1);
     QCOMPARE(list.item(3).position, 2);
     QCOMPARE(list.item(4).position, 4);
+}
+
+void TestTraitement::namesAndDescriptionsInTheCurrentLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    const QString plainName = QStringLiteral("Wagon mass");
+    const QString plainDescription = QStringLiteral("Mass of the vehicle.");
+    QTest::newRow("no language") << "" << plainName << plainDescription;
+    QTest::newRow("language without a block") << "English" << plainName << plainDescription;
+    QTest::newRow("both translated") << "Deutsch"
+                                     << "Wagen Masse"
+                                     << "Masse des Fahrzeugs.";
+    QTest::newRow("letter case of the language") << "DEUTSCH"
+                                                 << "Wagen Masse"
+                                                 << "Masse des Fahrzeugs.";
+    // Each entry falls back on its own: a block may translate the name only.
+    QTest::newRow("name only") << "Français"
+                               << "Wagon masse" << plainDescription;
+    QTest::newRow("blanks in the language's name") << "Español de México"
+                                                   << "Vagón masa"
+                                                   << "Masa del vehículo.";
+    QTest::newRow("block holding a text") << "Italiano" << plainName << plainDescription;
+    QTest::newRow("empty block") << "Nederlands" << plainName << plainDescription;
+}
+
+void TestTraitement::namesAndDescriptionsInTheCurrentLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    const OptionValue config = TokenUtils::GetValue(
+        TokenUtils::ReadText(
+            QStringLiteral(
+                "Config ( param ( Name ( \"Wagon mass\" ) Key ( Wagon Mass ) Type ( double )\n"
+                "  Description ( \"Mass of the vehicle.\" ) Units ( - t kg )\n"
+                "  Deutsch ( Name ( \"Wagen Masse\" ) Description ( \"Masse des Fahrzeugs.\" ) )\n"
+                "  Français ( Name ( \"Wagon masse\" ) )\n"
+                "  \"Español de México\" ( Name ( \"Vagón masa\" )\n"
+                "    Description ( \"Masa del vehículo.\" ) )\n"
+                "  Italiano ( \"Massa\" ) Nederlands ( ) ) )"),
+            false),
+        QStringLiteral("Config"));
+    NLS_Support& catalogue = NLS_Support::instance();
+    QString builtIn;
+    catalogue.Init(builtIn, OptionValue::newList());
+    catalogue.SetCurrentLanguage(language, OptionValue::newList());
+
+    PlainList list;
+    Traitement::FillParameterList(config, list);
+    QCOMPARE(list.items.size(), 1);
+    QCOMPARE(list.items[0].first, name);
+    const ParameterEdit edit(list.items[0].first,
+                             Traitement::definitionAt(config, list.items[0].second),
+                             VehicleDocument());
+    QCOMPARE(edit.description(), description);
+    catalogue.SetCurrentLanguage(QString(), OptionValue::newList());
 }
 
 QTEST_GUILESS_MAIN(TestTraitement)

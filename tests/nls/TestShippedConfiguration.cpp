@@ -150,11 +150,18 @@ void TestShippedConfiguration::parameterDefinitions()
 
     SortedParameterList list;
     Traitement::FillParameterList(config, list);
-    QVERIFY(list.count() >= 25 && list.count() <= 40);
+    // The set grew from the first few dozen parameters to the brakes, couplings and Open
+    // Rails additions that real files set; it stays short enough to scan.
+    QVERIFY(list.count() >= 80 && list.count() <= 120);
 
-    const QSet<QString> units{"t",  "t-uk", "t-us", "kg",  "lb",   "kW",   "hp",   "W", "N",
-                              "kN", "lbf",  "mph",  "kmh", "km/h", "kph",  "m/s",  "m", "cm",
-                              "mm", "in",   "ft",   "l",   "gal",  "g-uk", "g-us", "A", "amp"};
+    // Every unit spelling the simulators accept, and nothing else.
+    const QSet<QString> units{
+        "t",       "t-uk",  "t-us",   "kg",   "lb",    "kW",   "hp",      "W",       "N",
+        "kN",      "lbf",   "mph",    "kmh",  "km/h",  "kph",  "m/s",     "m",       "cm",
+        "mm",      "km",    "in",     "in/2", "ft",    "mile", "l",       "gal",     "gals",
+        "g-uk",    "g-us",  "m^3",    "ft^3", "in^3",  "m^2",  "ft^2",    "A",       "amp",
+        "s",       "h",     "psi",    "bar",  "kPa",   "inHg", "psi/s",   "psi/min", "bar/s",
+        "bar/min", "kPa/s", "inHg/s", "N/m",  "N/m/s", "Ns/m", "lbf/mph", "Nm/s^2",  "lbf/mph^2"};
     QSet<QString> names;
     for (const SortedParameterList::Item& item : list.items()) {
         const OptionValue definition = Traitement::definitionAt(config, item.position);
@@ -197,12 +204,21 @@ void TestShippedConfiguration::parametersFitTheSampleEngine()
         TokenUtils::ReadFile(QStringLiteral(KORVANE_SOURCE_DIR "/examples/sample.eng"), true);
     SortedParameterList list;
     Traitement::FillParameterList(config, list);
+    int found = 0;
     for (const SortedParameterList::Item& item : list.items()) {
         const OptionValue definition = Traitement::definitionAt(config, item.position);
         const QString key = TokenUtils::GetValue(definition, QStringLiteral("Key")).text();
         const OptionValue value = TokenUtils::GetValue(engine, key, OptionValue::null());
+        // The set now also holds wagon-only and Open Rails parameters that the sample engine
+        // does not set; the real files check those (tst_shippedparameters).
+        if (value.isNull())
+            continue;
+        ++found;
         QVERIFY2(value.isText(), qPrintable(key));
-        const QString text = value.text();
+        QString text = value.text();
+        // The editor shows a quoted choice without its quotes (Air_twin_pipe is quoted).
+        if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
+            text = text.mid(1, text.size() - 2);
         const QStringList values = choices(definition, QStringLiteral("Values"));
         const QStringList units = choices(definition, QStringLiteral("Units"));
         const QString type =
@@ -219,7 +235,10 @@ void TestShippedConfiguration::parametersFitTheSampleEngine()
             while (cut < text.size() && numberCharacters.contains(text[cut]))
                 ++cut;
             QVERIFY2(cut > 0, qPrintable(key + u' ' + text));
-            QVERIFY2(listed(units, text.mid(cut)), qPrintable(key + u' ' + text));
+            // A bare number is read in the simulator's default unit, which the description
+            // names, now that pressures and rates have Units too.
+            QVERIFY2(text.mid(cut).isEmpty() || listed(units, text.mid(cut)),
+                     qPrintable(key + u' ' + text));
         } else if (type == QStringLiteral("double") || type == QStringLiteral("integer")) {
             for (const QChar c : text)
                 QVERIFY2(QStringLiteral("01234567890.,+-Ee").contains(c), qPrintable(key));
@@ -227,6 +246,8 @@ void TestShippedConfiguration::parametersFitTheSampleEngine()
             QVERIFY2(!text.isEmpty(), qPrintable(key));
         }
     }
+    // The sample engine sets most of the engine's and wagon's usual parameters.
+    QVERIFY(found >= list.count() / 2);
 }
 
 QTEST_GUILESS_MAIN(TestShippedConfiguration)
