@@ -187,14 +187,17 @@ int CommandLineTool::set(const QStringList& args)
         }
         return Success;
     }
+    QString why;
     const bool written =
-        m_header ? TreeFileWriter::WriteTreeFile(path, tree, true, true)
+        m_header ? TreeFileWriter::WriteTreeFile(path, tree, true, true,
+                                                 TextCodec::Encoding::Windows1252, &why)
                  : TreeFileWriter::WriteTreeFile(path, tree, false, false,
                                                  encoding == TextCodec::Encoding::Utf16LE
                                                      ? TextCodec::Encoding::Windows1252
-                                                     : encoding);
+                                                     : encoding,
+                                                 &why);
     if (!written) {
-        m_err << "korvane-cli: " << path << " could not be written\n";
+        m_err << "korvane-cli: " << path << " could not be written: " << why << "\n";
         return FileError;
     }
     return Success;
@@ -212,8 +215,9 @@ int CommandLineTool::write(const QStringList& args)
     const OptionValue tree = TokenUtils::ReadFile(args[0], m_header, &encoding);
     const TextCodec::Encoding narrow =
         encoding == TextCodec::Encoding::Utf16LE ? TextCodec::Encoding::Windows1252 : encoding;
-    if (!TreeFileWriter::WriteTreeFile(args[1], tree, m_header, m_header, narrow)) {
-        m_err << "korvane-cli: " << args[1] << " could not be written\n";
+    QString why;
+    if (!TreeFileWriter::WriteTreeFile(args[1], tree, m_header, m_header, narrow, &why)) {
+        m_err << "korvane-cli: " << args[1] << " could not be written: " << why << "\n";
         return FileError;
     }
     return Success;

@@ -3,6 +3,7 @@
 #include "text/WordReader.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
+#include "util/FileAttributes.h"
 #include "util/System.h"
 
 #include <QFile>
@@ -277,8 +278,15 @@ QString TokenUtils::header()
 OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
                                  TextCodec::Encoding* encoding)
 {
-    if (!System::Exists(iFileName))
+    if (!System::Exists(iFileName)) {
+        // A folder, a pipe or a device is named for what it is: reading a pipe would wait
+        // for a writer, and a device may never end.
+        const FileAttributes::Kind kind = FileAttributes::kindOf(System::NativePath(iFileName));
+        if (kind != FileAttributes::Kind::Missing && kind != FileAttributes::Kind::File)
+            throw readError(QStringLiteral("Path/File access error: %1 is %2, not a file")
+                                .arg(iFileName, FileAttributes::kindName(kind)));
         throw Error(4, QStringLiteral("TokenUtils.ReadFile"), QStringLiteral("File ") + iFileName);
+    }
     QFile file(System::NativePath(iFileName));
     if (!file.open(QIODevice::ReadOnly))
         throw readError(QStringLiteral("Path/File access error: ") + iFileName);
