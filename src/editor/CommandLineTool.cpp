@@ -68,7 +68,7 @@ QString CommandLineTool::usage()
     return QStringLiteral(
         "Usage: korvane-cli [--no-header] COMMAND ...\n"
         "  dump FILE              the file's tree, as the editor shows values\n"
-        "  get FILE KEY           the value at key path KEY\n"
+        "  get [--raw] FILE KEY   the value at key path KEY (--raw: as the file writes it)\n"
         "  set FILE KEY VALUE     store VALUE at KEY and save FILE (backup FILE.bak)\n"
         "  write FILE OUT         write FILE's tree to OUT in the .eng layout\n"
         "  check FILE...          read each file and report errors\n"
@@ -157,15 +157,24 @@ int CommandLineTool::dump(const QStringList& args)
     return Success;
 }
 
-int CommandLineTool::get(const QStringList& args)
+int CommandLineTool::get(const QStringList& arguments)
 {
+    QStringList args = arguments;
+    const bool raw = args.removeAll(QStringLiteral("--raw")) > 0;
     if (args.size() != 2)
         return usageError(QStringLiteral("get takes a file and a key"));
     const OptionValue tree = TokenUtils::ReadFile(args[0], m_header);
     try {
-        m_out << TokenUtils::displayText(TokenUtils::GetValue(tree, args[1])) << "\n";
+        const OptionValue value = TokenUtils::GetValue(tree, args[1]);
+        // A text as the user typed it for `set`; --raw: as the file writes it.
+        if (raw)
+            m_out << TokenUtils::GetText(value, 0, true) << "\n";
+        else if (value.isText())
+            m_out << TokenUtils::shownText(value.text()) << "\n";
+        else
+            m_out << TokenUtils::displayText(value) << "\n";
     } catch (const Error& e) {
-        m_err << "korvane-cli: " << firstLine(e.description()) << "\n";
+        m_err << "korvane-cli: " << firstLine(e.description()) << ' ' << args[0] << "\n";
         return KeyNotFound;
     }
     return Success;
@@ -178,11 +187,14 @@ int CommandLineTool::set(const QStringList& args)
     const QString& path = args[0];
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
     OptionValue tree = TokenUtils::ReadFile(path, m_header, &encoding);
-    if (!TokenUtils::SetValue(tree, args[1], OptionValue(args[2]), true, true)) {
+    // The value as typed: a backslash is a backslash, kept doubled in the tree and the file.
+    QString refusal;
+    if (!TokenUtils::SetValue(tree, args[1], OptionValue(TokenUtils::storedText(args[2])), true,
+                              true, &refusal)) {
         // Unchanged: either the value was already there or the key leads nowhere.
-        if (TokenUtils::GetValue(tree, args[1], OptionValue::null()).isNull()) {
-            m_err << "korvane-cli: key \"" << args[1] << "\" was not found in " << path
-                  << "; nothing was written\n";
+        if (!refusal.isEmpty()) {
+            m_err << "korvane-cli: key \"" << args[1] << "\" cannot be set in " << path << ": "
+                  << refusal << "; nothing was written\n";
             return KeyNotFound;
         }
         return Success;
