@@ -721,6 +721,8 @@ bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const Optio
         // Entries are created only where the reader can still read them back, and a key
         // that would go deeper changes nothing at all. A number that is no position (0,
         // -1) would make an entry of that name where a position was meant.
+        if (segment.isEmpty()) // "#" or "" alone: an entry is never made without a name
+            return refuse(kNameMissing);
         if (!quotedSegment && looksLikeNumber(segment))
             return refuse(
                 QStringLiteral("\"%1\" is not a position (positions begin at 1)").arg(segment));
