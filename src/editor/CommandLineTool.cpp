@@ -81,7 +81,7 @@ QString CommandLineTool::usage()
         "  send-mail --server H --port P --from ADDR --to ADDR [--from-name N]\n"
         "            [--to-name N] [--subject S] --body-file F [--timeout S] [--trace]\n"
         "                         send one mail over SMTP (exit 0 sent, 1 refused,\n"
-        "                         4 no answer in time)\n"
+        "                         4 no answer in time; --timeout bounds each wait)\n"
         "  --version              the program's version\n"
         "Options:\n"
         "  --no-header            files have no header line and are written as 8-bit text\n"
