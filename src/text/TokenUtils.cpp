@@ -759,7 +759,11 @@ bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const Optio
                               .arg(segment)
                               .arg(list.Count()));
         if (renaming) {
-            list.setName(p, iValue.isText() ? iValue.text() : displayText(iValue));
+            const QString name = iValue.isText() ? iValue.text() : displayText(iValue);
+            // An entry without a name would not be written as one.
+            if (System::TrimBlanks(name).isEmpty())
+                return refuse(QStringLiteral("the new name is empty"));
+            list.setName(p, name);
             return true;
         }
         if (rest.isEmpty()) {

@@ -162,6 +162,8 @@ private slots:
                                                      << "x" << true << true << false << original;
         QTest::newRow("new entry, then two blanks") << "Wagon Brakes  Type"
                                                     << "x" << true << true << false << original;
+        QTest::newRow("renamed to nothing") << "Wagon #Mass"
+                                            << "" << true << false << false << original;
         QTest::newRow("no name after #") << "Wagon #"
                                          << "x" << true << false << false << original;
         QTest::newRow("text turned list, then no position")
