@@ -269,6 +269,27 @@ QString checkWritten(const OptionValue& tree, const Layout& layout, bool compare
     return QString();
 }
 
+// The tree written in the .eng layout reads back as the same tree.
+QString checkReadBack(const OptionValue& tree)
+{
+    Layout layout;
+    layout.header = true;
+    QByteArray bytes;
+    try {
+        bytes = writeTree(tree, layout);
+    } catch (const Error& e) {
+        return QStringLiteral("writing raises error %1: %2")
+            .arg(e.number())
+            .arg(shortened(e.description()));
+    }
+    OptionValue again;
+    QString failure = readBack(bytes, layout, &again);
+    if (failure.isEmpty())
+        failure = sameTree(tree, again, true, QStringLiteral("tree"));
+    return failure.isEmpty() ? QString()
+                             : QStringLiteral("written tree reads back changed: ") + failure;
+}
+
 // Splits "key U+0002 value".
 void keyAndValue(QStringView operation, QString* key, QString* value)
 {
@@ -321,15 +342,12 @@ QString checkSet(OptionValue& tree, const QString& key, const OptionValue& value
             .arg(e.number())
             .arg(shortened(e.description()));
     }
-    // Changed or not, the tree must read back from what it writes: a SetValue that reports
-    // no change may still have left an entry behind.
-    for (const bool header : {true, false}) {
-        Layout layout;
-        layout.header = header;
-        const QString failure = checkWritten(tree, layout, true);
-        if (!failure.isEmpty())
-            return QStringLiteral("after SetValue(%1): ").arg(shortened(key)) + failure;
-    }
+    // Changed or not, the tree must read back as it is from what it writes: a SetValue that
+    // reports no change may still have left an entry behind. (Both layouts and the settling
+    // of further writes are checked once all operations are done.)
+    const QString failure = checkReadBack(tree);
+    if (!failure.isEmpty())
+        return QStringLiteral("after SetValue(%1): ").arg(shortened(key)) + failure;
     if (changed && value.isText() && isPlainValue(key, value.text())) {
         const OptionValue got = TokenUtils::GetValue(tree, key, OptionValue::null());
         if (!got.isText() || got.text() != value.text())
