@@ -30,7 +30,7 @@ public:
 
 private:
     int dump(const QStringList& args);
-    int get(const QStringList& arguments);
+    int get(const QStringList& args);
     int set(const QStringList& args);
     int write(const QStringList& args);
     int check(const QStringList& args);
