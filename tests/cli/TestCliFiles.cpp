@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace clirun;
@@ -25,6 +26,12 @@ mode_t modeOf(const QString& path)
 {
     struct stat status;
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+mode_t modeOfNode(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode : 0;
 }
 
 struct Owner
@@ -55,6 +62,16 @@ bool canRunAsNobody()
     if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         return false;
     return cli({QStringLiteral("--version")}, asNobody()).code == 0;
+}
+
+// A device of the test's own (the null device's numbers) where a device is needed: a save
+// that wrongly replaced it would replace this one, never the system's.
+bool makeNullDevice(const QString& path)
+{
+    constexpr unsigned kMemoryDevices = 1;
+    constexpr unsigned kNull = 3;
+    return ::geteuid() == 0 && ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666,
+                                       makedev(kMemoryDevices, kNull)) == 0;
 }
 
 } // namespace
@@ -178,7 +195,7 @@ private slots:
         QTest::newRow("dot file") << ".loco.eng" << 0 << "";
         QTest::newRow("folder") << "folder.eng" << 1 << "is a folder, not a file";
         QTest::newRow("FIFO") << "pipe.eng" << 1 << "is a named pipe (FIFO), not a file";
-        QTest::newRow("device") << "/dev/null" << 1 << "is a device, not a file";
+        QTest::newRow("device") << "null.eng" << 1 << "is a device, not a file";
         QTest::newRow("missing") << "missing.eng" << 1 << "error 4: File ";
     }
     void whatIsNotAFile()
@@ -191,7 +208,9 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.eng")));
         QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.eng"))).constData(),
                          0600) == 0);
-        const QString path = name.startsWith(u'/') ? name : dir.filePath(name);
+        const QString path = dir.filePath(name);
+        if (name == QStringLiteral("null.eng") && !makeNullDevice(path))
+            QSKIP("no device node can be made here");
 
         for (const QStringList& args : {QStringList{QStringLiteral("get"), path, kKey},
                                         QStringList{QStringLiteral("set"), path, kKey, kValue}}) {
@@ -213,7 +232,7 @@ private slots:
         QTest::newRow("missing folder") << false << "no/such/folder.eng"
                                         << "No such file or directory";
         // Renaming a new file into place would replace the device itself.
-        QTest::newRow("device") << false << "/dev/null"
+        QTest::newRow("device") << false << "null.eng"
                                 << "it is a device, not a file";
     }
     void writeFailureSaysWhy()
@@ -238,13 +257,16 @@ private slots:
                                {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
                                 mountTiny, dir.path(), QStringLiteral("true")}) != 0))
             QSKIP("no private mount of a small disk here");
-        const QString path = out.startsWith(u'/') ? out : dir.filePath(out);
+        const QString path = dir.filePath(out);
+        const bool device = out == QStringLiteral("null.eng");
+        if (device && !makeNullDevice(path))
+            QSKIP("no device node can be made here");
         const Run run = cli({QStringLiteral("write"), kSample, path}, prefix);
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(path + QStringLiteral(" could not be written: ") + reason),
                  qPrintable(run.err));
-        QVERIFY(QFileInfo(QStringLiteral("/dev/null")).isWritable());
-        QVERIFY(!QFileInfo(QStringLiteral("/dev/null")).isFile());
+        if (device)
+            QVERIFY(S_ISCHR(modeOfNode(path)));
     }
 };
 
