@@ -101,3 +101,18 @@ printf "%-26s %12s %12s %8s %6s\n" "benchmark" "256K ms" "1M ms" "x4 ->" "fit"
         printf "%-26s %12.3f %12.3f %8.2f %6s\n", substr(name, 9), quarter[name] / 1e6,
             full[name] / 1e6, full[name] / quarter[name], $5
     }'
+
+echo
+echo "== Registry reader: a key N levels deep, and N keys made and removed, each file read"
+echo "   once; time for 4x N (linear: about 4, quadratic: 16) and the complexity that fits"
+printf "%-22s %10s %10s %10s %8s %6s\n" "benchmark" "16K ms" "64K ms" "64K file" "x4 ->" "fit"
+"$bench" --benchmark_filter='^BM_Registry' --benchmark_format=csv 2>/dev/null | awk -F, '
+    /^name,/ { for (i = 1; i <= NF; i++) col[$i] = i; next }
+    { gsub(/"/, "", $1) }
+    $1 ~ /\/16384$/ { split($1, n, "/"); quarter[n[1]] = $3 }
+    $1 ~ /\/65536$/ { split($1, n, "/"); full[n[1]] = $3; size[n[1]] = $col["file_KB"] }
+    $1 ~ /_BigO$/ {
+        name = $1; sub(/_BigO$/, "", name)
+        printf "%-22s %10.1f %10.1f %7.0f KB %8.2f %6s\n", substr(name, 4), quarter[name],
+            full[name], size[name], full[name] / quarter[name], $5
+    }'

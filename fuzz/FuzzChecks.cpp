@@ -67,10 +67,28 @@ bool hasUnpairedSurrogate(const QString& text)
     return QString::fromUtf8(text.toUtf8()) != text;
 }
 
+// A backslash that begins neither "\\" nor "\n" stands for itself, and the writer
+// writes it as "\\", which reads back as such: the two forms are one text.
+QString withBackslashPairs(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] != u'\\')
+            continue;
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        out += next == u'n' ? next : QChar(u'\\');
+        if (next == u'\\' || next == u'n')
+            ++i;
+    }
+    return out;
+}
+
 bool sameText(const QString& written, const QString& read)
 {
     // The writer quotes a text that would not read back as it stands.
-    return read == written || read == quoted(written);
+    const QString expected = withBackslashPairs(written);
+    return read == expected || read == quoted(expected);
 }
 
 // True when `read` is what the bare words `names` give when they are written on lines of
@@ -86,7 +104,8 @@ bool sameBareWords(const QStringList& names, QStringView read)
                     continue;
                 ++p;
             }
-            for (const QString& form : {names[i], quoted(names[i])}) {
+            const QString name = withBackslashPairs(names[i]);
+            for (const QString& form : {name, quoted(name)}) {
                 if (read.mid(p).startsWith(form))
                     next.push_back(p + form.size());
             }
@@ -250,6 +269,27 @@ QString checkWritten(const OptionValue& tree, const Layout& layout, bool compare
     return QString();
 }
 
+// The tree written in the .eng layout reads back as the same tree.
+QString checkReadBack(const OptionValue& tree)
+{
+    Layout layout;
+    layout.header = true;
+    QByteArray bytes;
+    try {
+        bytes = writeTree(tree, layout);
+    } catch (const Error& e) {
+        return QStringLiteral("writing raises error %1: %2")
+            .arg(e.number())
+            .arg(shortened(e.description()));
+    }
+    OptionValue again;
+    QString failure = readBack(bytes, layout, &again);
+    if (failure.isEmpty())
+        failure = sameTree(tree, again, true, QStringLiteral("tree"));
+    return failure.isEmpty() ? QString()
+                             : QStringLiteral("written tree reads back changed: ") + failure;
+}
+
 // Splits "key U+0002 value".
 void keyAndValue(QStringView operation, QString* key, QString* value)
 {
@@ -302,6 +342,12 @@ QString checkSet(OptionValue& tree, const QString& key, const OptionValue& value
             .arg(e.number())
             .arg(shortened(e.description()));
     }
+    // Changed or not, the tree must read back as it is from what it writes: a SetValue that
+    // reports no change may still have left an entry behind. (Both layouts and the settling
+    // of further writes are checked once all operations are done.)
+    const QString failure = checkReadBack(tree);
+    if (!failure.isEmpty())
+        return QStringLiteral("after SetValue(%1): ").arg(shortened(key)) + failure;
     if (changed && value.isText() && isPlainValue(key, value.text())) {
         const OptionValue got = TokenUtils::GetValue(tree, key, OptionValue::null());
         if (!got.isText() || got.text() != value.text())
@@ -397,7 +443,7 @@ QString FuzzChecks::checkKeyPaths(const QByteArray& data)
     for (const bool header : {true, false}) {
         Layout layout;
         layout.header = header;
-        const QString failure = checkWritten(tree, layout, false);
+        const QString failure = checkWritten(tree, layout, true);
         if (!failure.isEmpty())
             return failure;
     }

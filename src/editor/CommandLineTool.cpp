@@ -40,10 +40,11 @@ bool takeOption(QStringList& args, const QString& name, QString* value)
     return true;
 }
 
-// Two key paths naming the same place: blanks between segments and letter case aside.
+// The key a parameter edits, written as given (letter case aside): a key with stray blanks
+// is no parameter's and gets the key path's own refusal.
 bool sameKey(const QString& a, const QString& b)
 {
-    return a.simplified().compare(b.simplified(), Qt::CaseInsensitive) == 0;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // A value as one line: the display text with its line breaks and indentation folded into
@@ -76,15 +77,16 @@ QString CommandLineTool::usage()
     return QStringLiteral(
         "Usage: korvane-cli [--no-header] COMMAND ...\n"
         "  dump FILE              the file's tree, as the editor shows values\n"
-        "  get FILE KEY [--effective]\n"
-        "                         the value at KEY; --effective: in the vehicle as the\n"
-        "                         simulator combines it (includes, the last of duplicates)\n"
+        "  get [--raw] [--effective] FILE KEY\n"
+        "                         the value at KEY, as typed (--raw: as the file writes it);\n"
+        "                         --effective: in the vehicle as the simulator combines it\n"
+        "                         (includes, the last of duplicates)\n"
         "  set FILE KEY VALUE [--force] [--effective] [--config PATH]\n"
-        "                         store VALUE at KEY and save FILE (backup FILE.bak); a key\n"
-        "                         that a parameter edits takes VALUE as the editor does and\n"
-        "                         checks it (exit 4 when refused; --force stores it anyway);\n"
-        "                         --effective: where the simulator will use it, as the\n"
-        "                         editor does (never into an included file)\n"
+        "                         store VALUE (as get shows it) at KEY and save FILE (backup\n"
+        "                         FILE.bak); a key that a parameter edits takes VALUE as the\n"
+        "                         editor does and checks it (exit 4 when refused; --force\n"
+        "                         stores it anyway); --effective: where the simulator will\n"
+        "                         use it, as the editor does (never into an included file)\n"
         "  write FILE OUT         write FILE's tree to OUT in the .eng layout\n"
         "  check FILE...          read each file and report errors\n"
         "  params FILE [--config PATH]\n"
@@ -98,7 +100,7 @@ QString CommandLineTool::usage()
         "  send-mail --server H --port P --from ADDR --to ADDR [--from-name N]\n"
         "            [--to-name N] [--subject S] --body-file F [--timeout S] [--trace]\n"
         "                         send one mail over SMTP (exit 0 sent, 1 refused,\n"
-        "                         4 no answer in time)\n"
+        "                         4 no answer in time; --timeout bounds each wait)\n"
         "  --version              the program's version\n"
         "Options:\n"
         "  --no-header            files have no header line and are written as 8-bit text\n"
@@ -178,6 +180,7 @@ int CommandLineTool::get(const QStringList& arguments)
 {
     QStringList args = arguments;
     const bool effective = args.removeAll(QStringLiteral("--effective")) > 0;
+    const bool raw = args.removeAll(QStringLiteral("--raw")) > 0;
     if (args.size() != 2)
         return usageError(QStringLiteral("get takes a file and a key"));
     VehicleDocument document;
@@ -187,9 +190,16 @@ int CommandLineTool::get(const QStringList& arguments)
     // combines it, the value the simulator uses.
     const OptionValue& tree = effective ? document.effectiveTree() : document.tree();
     try {
-        m_out << TokenUtils::displayText(TokenUtils::GetValue(tree, args[1])) << "\n";
+        const OptionValue value = TokenUtils::GetValue(tree, args[1]);
+        // A text as the user typed it for `set`; --raw: as the file writes it.
+        if (raw)
+            m_out << TokenUtils::GetText(value, 0, true) << "\n";
+        else if (value.isText())
+            m_out << TokenUtils::shownText(value.text()) << "\n";
+        else
+            m_out << TokenUtils::displayText(value) << "\n";
     } catch (const Error& e) {
-        m_err << "korvane-cli: " << firstLine(e.description()) << "\n";
+        m_err << "korvane-cli: " << firstLine(e.description()) << ' ' << args[0] << "\n";
         return KeyNotFound;
     }
     return Success;
@@ -235,11 +245,19 @@ int CommandLineTool::set(const QStringList& arguments)
             return setParameter(edit, document, value, force);
     }
 
-    const bool changed =
-        effective ? document.setValue(key, value)
-                  : TokenUtils::SetValue(document.tree(), key, OptionValue(value), true, true);
+    // The value as typed: a backslash is a backslash, kept doubled in the tree and the file.
+    const QString stored = TokenUtils::storedText(value);
+    QString refusal;
+    const bool changed = effective ? document.setValue(key, stored)
+                                   : TokenUtils::SetValue(document.tree(), key,
+                                                          OptionValue(stored), true, true, &refusal);
     if (!changed) {
         // Unchanged: either the value was already there or the key leads nowhere.
+        if (!refusal.isEmpty()) {
+            m_err << "korvane-cli: key \"" << key << "\" cannot be set in " << path << ": "
+                  << refusal << "; nothing was written\n";
+            return KeyNotFound;
+        }
         if (TokenUtils::GetValue(effective ? document.effectiveTree() : document.tree(), key,
                                  OptionValue::null())
                 .isNull()) {
@@ -269,8 +287,7 @@ int CommandLineTool::setParameter(const ParameterEdit& edit, VehicleDocument& do
             return ValueRefused;
         }
         if (choice < 0) {
-            TokenUtils::SetValue(document.tree(), edit.key(), OptionValue(value), true, true);
-            document.setModified(true);
+            document.setValue(edit.key(), TokenUtils::storedText(value));
             return saveDocument(document);
         }
     }
@@ -301,7 +318,8 @@ int CommandLineTool::setParameter(const ParameterEdit& edit, VehicleDocument& do
 int CommandLineTool::saveDocument(VehicleDocument& document)
 {
     if (!document.save()) {
-        m_err << "korvane-cli: " << document.path() << " could not be written\n";
+        m_err << "korvane-cli: " << document.path()
+              << " could not be written: " << document.writeError() << "\n";
         return FileError;
     }
     return Success;
@@ -319,8 +337,9 @@ int CommandLineTool::write(const QStringList& args)
     const OptionValue tree = TokenUtils::ReadFile(args[0], m_header, &encoding);
     const TextCodec::Encoding narrow =
         encoding == TextCodec::Encoding::Utf16LE ? TextCodec::Encoding::Windows1252 : encoding;
-    if (!TreeFileWriter::WriteTreeFile(args[1], tree, m_header, m_header, narrow)) {
-        m_err << "korvane-cli: " << args[1] << " could not be written\n";
+    QString why;
+    if (!TreeFileWriter::WriteTreeFile(args[1], tree, m_header, m_header, narrow, &why)) {
+        m_err << "korvane-cli: " << args[1] << " could not be written: " << why << "\n";
         return FileError;
     }
     return Success;

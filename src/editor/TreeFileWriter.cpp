@@ -2,11 +2,15 @@
 
 #include "text/TokenUtils.h"
 #include "util/Error.h"
+#include "util/FileAttributes.h"
 #include "util/System.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <filesystem>
 
 namespace korvane {
 
@@ -32,25 +36,59 @@ QByteArray wideStart(bool header)
     return bytes;
 }
 
+// A write the system takes only in part is taken up again at the rest: only the write that
+// takes nothing tells why (a full disk), and its reason becomes the file's error text.
+bool writeAll(QFileDevice& file, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 } // namespace
 
 void TreeFileWriter::makeBackup(const QString& path)
 {
-    makeBackup(path, path + QStringLiteral(".bak"));
+    const QString native = System::NativePath(path);
+    // The backup's name follows the file's own, backslashes and all.
+    writeBackup(native, native + QStringLiteral(".bak"));
 }
 
 void TreeFileWriter::makeBackup(const QString& path, const QString& backupPath)
 {
-    QFile source(System::NativePath(path));
+    writeBackup(System::NativePath(path), System::NativePath(backupPath));
+}
+
+void TreeFileWriter::writeBackup(const QString& path, const QString& backupPath)
+{
+    QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
         throw backupError(backupPath, source.errorString());
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError)
         throw backupError(backupPath, source.errorString());
-    QSaveFile backup(System::NativePath(backupPath));
-    if (!backup.open(QIODevice::WriteOnly) || backup.write(bytes) != bytes.size() ||
-        !backup.commit())
+    source.close();
+    // Written under a new name of its own beside the backup (created exclusively, never
+    // through a link), then renamed into place: the rename replaces whatever stands at the
+    // backup's name, a symbolic link included, instead of writing through it. The previous
+    // backup stays whole until then.
+    QTemporaryFile backup(backupPath + QStringLiteral(".XXXXXX"));
+    if (!backup.open() || !writeAll(backup, bytes) || !backup.flush())
         throw backupError(backupPath, backup.errorString());
+    // Nobody may read the backup who may not read the file.
+    if (!FileAttributes::of(path).applyTo(backup))
+        throw backupError(backupPath, backup.errorString());
+    std::error_code error;
+    std::filesystem::rename(
+        std::filesystem::path(QFile::encodeName(backup.fileName()).toStdString()),
+        std::filesystem::path(QFile::encodeName(backupPath).toStdString()), error);
+    if (error)
+        throw backupError(backupPath, QString::fromStdString(error.message()));
+    backup.setAutoRemove(false);
 }
 
 QByteArray TreeFileWriter::fileBytes(const OptionValue& tree, bool wide, bool header,
@@ -69,35 +107,60 @@ QByteArray TreeFileWriter::fileBytes(const OptionValue& tree, bool wide, bool he
 }
 
 bool TreeFileWriter::WriteTreeFile(const QString& path, const OptionValue& tree, bool wide,
-                                   bool header, TextCodec::Encoding narrow)
+                                   bool header, TextCodec::Encoding narrow, QString* errorString)
 {
-    QSaveFile file(System::NativePath(path));
-    if (!file.open(QIODevice::WriteOnly))
+    const QString native = System::NativePath(path);
+    // A save renames a new file into place: over a device or a pipe that would put a
+    // file where the device was.
+    const FileAttributes::Kind kind = FileAttributes::kindOf(native);
+    if (kind != FileAttributes::Kind::File && kind != FileAttributes::Kind::Missing) {
+        if (errorString)
+            *errorString =
+                QStringLiteral("it is %1, not a file").arg(FileAttributes::kindName(kind));
         return false;
+    }
+    QSaveFile file(native);
+    const auto failed = [&] {
+        if (errorString)
+            *errorString = file.errorString();
+        return false;
+    };
+    // Unbuffered: the writer hands over large pieces anyway, and a write that fails (a full
+    // disk) must fail here; an error met while a buffer is flushed at the commit is lost, and
+    // the truncated file would replace the whole one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed();
+    // The new file takes the place of the old one with the same mode, owner and group.
+    if (!FileAttributes::of(native).applyTo(file)) {
+        failed();
+        file.cancelWriting();
+        return false;
+    }
     bool written = true;
     if (wide) {
         // Written piece by piece: a large tree is never held whole as text or bytes.
         QByteArray bytes = wideStart(header);
         TokenUtils::WriteText(tree, [&](const QString& piece) {
             TextCodec::appendUtf16LE(bytes, piece);
-            written = written && file.write(bytes) == bytes.size();
+            written = written && writeAll(file, bytes);
             bytes.resize(0);
         });
-        written = written && file.write(bytes) == bytes.size();
+        written = written && writeAll(file, bytes);
     } else {
         const QByteArray bytes = fileBytes(tree, wide, header, narrow);
-        written = file.write(bytes) == bytes.size();
+        written = writeAll(file, bytes);
     }
     if (!written) {
+        failed(); // before cancelling, which puts its own text in place of the cause
         file.cancelWriting();
         return false;
     }
     // The tree is all written (to a temporary file) before the backup is made: a tree
     // that cannot be written raises its error here and leaves both files untouched. Any
     // existing file is backed up, hidden or not.
-    if (QFileInfo(System::NativePath(path)).isFile())
-        makeBackup(path);
-    return file.commit();
+    if (QFileInfo(native).isFile())
+        writeBackup(native, native + QStringLiteral(".bak"));
+    return file.commit() || failed();
 }
 
 } // namespace korvane

@@ -408,12 +408,15 @@ bool VehicleDocument::hasTopBlock(const QString& name) const
 
 bool VehicleDocument::write()
 {
+    m_writeError.clear();
     const bool written =
-        m_header ? TreeFileWriter::WriteTreeFile(m_path, m_tree, true, true)
+        m_header ? TreeFileWriter::WriteTreeFile(m_path, m_tree, true, true,
+                                                 TextCodec::Encoding::Windows1252, &m_writeError)
                  : TreeFileWriter::WriteTreeFile(m_path, m_tree, false, false,
                                                  m_encoding == TextCodec::Encoding::Utf16LE
                                                      ? TextCodec::Encoding::Windows1252
-                                                     : m_encoding);
+                                                     : m_encoding,
+                                                 &m_writeError);
     if (written)
         m_modified = false;
     return written;

@@ -84,6 +84,8 @@ public:
     // and Engine, the engine's Wagon value), then writes it there. The document keeps the
     // new path even when the write fails, so that a later save goes to the chosen file.
     bool saveAs(const QString& path);
+    // Why the last save failed, as the system said it.
+    const QString& writeError() const { return m_writeError; }
 
     // The name written into the tree for a file name: quoted when it would not read back
     // as one word.
@@ -108,6 +110,7 @@ private:
     TextCodec::Encoding m_encoding = TextCodec::Encoding::Utf16LE;
     bool m_header = true;
     bool m_modified = false;
+    QString m_writeError;
     bool m_followIncludes = true;
     bool m_hasIncludes = false;
     OptionValue m_effective;

@@ -15,6 +15,7 @@
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
+#include "util/FileAttributes.h"
 #include "util/System.h"
 
 #include <QCloseEvent>
@@ -261,7 +262,7 @@ bool frmPrincipal::startUp(const QString& configurationPath, const QString& comm
         path = System::TrimBlanks(commandLine).toString();
         path = path.mid(1, path.size() - 2);
     }
-    if (!System::Exists(path)) {
+    if (FileAttributes::kindOf(System::NativePath(path)) == FileAttributes::Kind::Missing) {
         SendMsg(2, QStringLiteral("MessageFileNotFound"), {path});
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "feedback/QuestionnaireText.h"
 #include "mail/smtpmailer.h"
+#include "shell/RegFileStore.h"
 #include "shell/Registry.h"
 
 namespace korvane {
@@ -24,7 +25,8 @@ qint16 portFrom(const QVariant& value)
 
 std::optional<QuestionnaireDispatch::MailAccount> QuestionnaireDispatch::readAccount()
 {
-    Registry registry;
+    // The account's values belong together: all are read from one reading of the file.
+    Registry registry(RegFileStore::snapshot(RegFileStore::defaultPath()));
     registry.setClassKey(Registry::HKEY_CURRENT_USER);
     registry.setSectionKey(AccountKey);
     if (!registry.KeyExists())

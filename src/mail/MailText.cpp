@@ -9,6 +9,16 @@ namespace {
 
 // Header lines must stay under 998 characters; the longest header name is 10.
 constexpr qsizetype MaxPlainValue = 900;
+// RFC 5321 4.5.3.1: a text line is at most 998 octets before its CRLF; an address at most
+// 254 characters (a path of 256 with its brackets), its local part 64, its domain 255 and
+// each label of the domain 63.
+constexpr qsizetype MaxLineOctets = 998;
+constexpr qsizetype MaxAddress = 254;
+constexpr qsizetype MaxLocalPart = 64;
+constexpr qsizetype MaxDomain = 255;
+constexpr qsizetype MaxLabel = 63;
+// RFC 2045 6.7: encoded lines are at most 76 characters.
+constexpr qsizetype MaxEncodedLine = 76;
 // An encoded word is at most 75 characters: "=?UTF-8?B?" and "?=" leave 63 for Base64,
 // which carries 45 bytes (47 would need 64).
 constexpr qsizetype MaxWordBytes = 45;
@@ -47,27 +57,93 @@ bool isAtomText(QChar c)
 
 } // namespace
 
-QByteArray MailText::bodyData(const QString& body)
+MailText::Transfer MailText::transferFor(const QString& body, bool serverTakesEightBit)
 {
-    QString text;
-    text.reserve(body.size() + body.size() / 16 + 2);
-    bool lineStart = true;
+    bool ascii = true;
+    qsizetype lineOctets = 0;
+    for (const QChar c : body) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lineOctets = 0;
+            continue;
+        }
+        const char16_t u = c.unicode();
+        ascii = ascii && u < 0x80;
+        // A surrogate is half of a 4-octet character.
+        lineOctets += u < 0x80 ? 1 : u < 0x800 ? 2 : c.isSurrogate() ? 2 : 3;
+        if (lineOctets > MaxLineOctets)
+            return Transfer::QuotedPrintable;
+    }
+    if (ascii)
+        return Transfer::SevenBit;
+    return serverTakesEightBit ? Transfer::EightBit : Transfer::QuotedPrintable;
+}
+
+QString MailText::transferName(Transfer transfer)
+{
+    switch (transfer) {
+    case Transfer::SevenBit:
+        return QStringLiteral("7bit");
+    case Transfer::EightBit:
+        return QStringLiteral("8bit");
+    case Transfer::QuotedPrintable:
+        break;
+    }
+    return QStringLiteral("quoted-printable");
+}
+
+QByteArray MailText::bodyData(const QString& body, Transfer transfer)
+{
+    // The lines of the text, without their breaks and without NULs (which no mail may carry).
+    QList<QByteArray> lines;
+    QString line;
     for (qsizetype i = 0; i < body.size(); ++i) {
         const QChar c = body.at(i);
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < body.size() &&
                 body.at(i + 1) == QLatin1Char('\n'))
                 ++i;
-            text += QLatin1String("\r\n");
-            lineStart = true;
+            lines << line.toUtf8();
+            line.clear();
+        } else if (c.unicode() != 0) {
+            line += c;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line.toUtf8();
+
+    QByteArray data;
+    data.reserve(body.size() + body.size() / 8 + 2);
+    const auto appendLine = [&data](const QByteArray& text) {
+        if (text.startsWith('.'))
+            data += '.';
+        data += text;
+        data += "\r\n";
+    };
+    for (const QByteArray& text : std::as_const(lines)) {
+        if (transfer != Transfer::QuotedPrintable) {
+            appendLine(text);
             continue;
         }
-        if (lineStart && c == QLatin1Char('.'))
-            text += QLatin1Char('.');
-        text += c;
-        lineStart = false;
+        // RFC 2045 6.7: "=XX" for what is not printable ASCII, for "=" and for a blank that
+        // ends the line; soft breaks ("=" at the end) keep encoded lines to 76 characters.
+        QByteArray encoded;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const uchar c = uchar(text.at(i));
+            const bool blankAtEnd = (c == ' ' || c == '\t') && i + 1 == text.size();
+            QByteArray piece;
+            if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !blankAtEnd))
+                piece = QByteArray(1, char(c));
+            else
+                piece = '=' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+            if (encoded.size() + piece.size() > MaxEncodedLine - 1) {
+                appendLine(encoded + '=');
+                encoded.clear();
+            }
+            encoded += piece;
+        }
+        appendLine(encoded);
     }
-    return text.toUtf8();
+    return data;
 }
 
 QString MailText::dateValue(const QDateTime& when)
@@ -110,6 +186,48 @@ QString MailText::displayName(const QString& name)
         quoted += c;
     }
     return quoted + QLatin1Char('"');
+}
+
+QString MailText::addressProblem(const QString& address)
+{
+    if (address.isEmpty())
+        return QStringLiteral("the address is empty");
+    if (address.size() > MaxAddress)
+        return QStringLiteral("the address is longer than %1 characters").arg(MaxAddress);
+    for (const QChar c : address) {
+        if (c.unicode() > 0x7E)
+            return QStringLiteral("the address holds characters beyond ASCII");
+        if (isControl(c) || c == QLatin1Char(' '))
+            return QStringLiteral("the address holds a blank or a control character");
+    }
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return QStringLiteral("the address has no \"@\"");
+    const QStringView local = QStringView(address).left(at);
+    const QStringView domain = QStringView(address).mid(at + 1);
+    if (local.isEmpty() || local.size() > MaxLocalPart)
+        return QStringLiteral("the part before \"@\" must have 1 to %1 characters")
+            .arg(MaxLocalPart);
+    if (local.startsWith(QLatin1Char('.')) || local.endsWith(QLatin1Char('.')) ||
+        local.contains(QLatin1String("..")))
+        return QStringLiteral("the part before \"@\" has a misplaced dot");
+    for (const QChar c : local) {
+        if (!isAtomText(c) && c != QLatin1Char('.'))
+            return QStringLiteral("the part before \"@\" holds \"%1\"").arg(c);
+    }
+    if (domain.isEmpty() || domain.size() > MaxDomain)
+        return QStringLiteral("the domain must have 1 to %1 characters").arg(MaxDomain);
+    for (const QStringView label : domain.split(QLatin1Char('.'))) {
+        if (label.isEmpty() || label.size() > MaxLabel)
+            return QStringLiteral("the domain has an empty or overlong part");
+        if (label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-')))
+            return QStringLiteral("a part of the domain begins or ends with \"-\"");
+        for (const QChar c : label) {
+            if (!c.isLetterOrNumber() && c != QLatin1Char('-'))
+                return QStringLiteral("the domain holds \"%1\"").arg(c);
+        }
+    }
+    return QString();
 }
 
 bool MailText::isSafeAddress(const QString& address)

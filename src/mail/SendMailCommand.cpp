@@ -1,5 +1,6 @@
 #include "mail/SendMailCommand.h"
 
+#include "mail/MailText.h"
 #include "mail/MessageWindow.h"
 #include "mail/WinsockBas.h"
 #include "mail/smtpmailer.h"
@@ -39,7 +40,8 @@ QString SendMailCommand::usage()
 {
     return QStringLiteral(
         "usage: send-mail --server H --port P --from ADDR --to ADDR [--from-name N]\n"
-        "                 [--to-name N] [--subject S] --body-file F [--timeout S] [--trace]\n");
+        "                 [--to-name N] [--subject S] --body-file F [--timeout S] [--trace]\n"
+        "  --timeout S: the longest wait for the connection and for each reply (default 60)\n");
 }
 
 int SendMailCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -89,6 +91,16 @@ int SendMailCommand::run(const QStringList& args, QTextStream& out, QTextStream&
             return ExitUsage;
         }
         deadlineMs = qMax(1, int(std::lround(seconds * 1000)));
+    }
+
+    // A refused address is named with the reason before anything is sent.
+    for (const QCommandLineOption* address : {&from, &to}) {
+        const QString problem = MailText::addressProblem(parser.value(*address));
+        if (!problem.isEmpty()) {
+            err << "--" << address->names().first() << " " << parser.value(*address) << ": "
+                << problem << '\n';
+            return ExitFailed;
+        }
     }
 
     QFile file(parser.value(bodyFile));

@@ -23,6 +23,13 @@ namespace {
 constexpr qsizetype MaxReplyLine = 64 * 1024;
 constexpr qint32 ReceiveSize = 1000;
 
+// One whole reply: its code, and the text of each of its lines (after "250-" or "250 ").
+struct Reply
+{
+    qint16 code = 0;
+    QByteArrayList lines;
+};
+
 struct MailerState
 {
     qint32 socketHandle = 0;
@@ -30,11 +37,12 @@ struct MailerState
     QPointer<MessageWindow> notifyWindow;
     bool attached = false;
     qint16 stepCount = 0;
-    qint16 lastReplyCode = 0;
-    bool greetingSeen = false;
-    bool errorSeen = false;
+    bool errorSeen = false; // a socket error, or a reply line no server would send
+    bool closed = false;    // the server closed the connection
     bool sending = false;
-    QByteArray replyBuffer; // the part of a reply line that has not ended yet
+    QByteArray replyBuffer;    // the part of a reply line that has not ended yet
+    QByteArrayList extraLines; // the texts of the lines of a reply that goes on
+    QList<Reply> replies;      // replies that came and were not taken yet, in order
     smtpmailer::TraceSink traceSink;
     int connectDeadlineMs = smtpmailer::DefaultDeadlineMs;
     int replyDeadlineMs = smtpmailer::DefaultDeadlineMs;
@@ -72,40 +80,8 @@ qint16 replyCode(const QByteArray& line)
     return code;
 }
 
-void onReply(qint16 code)
-{
-    MailerState& s = state();
-    s.lastReplyCode = code;
-    switch (code) {
-    case 220:
-        trace("Recieved Greenlight");
-        s.greetingSeen = true;
-        break;
-    case 221:
-    case 250:
-    case 354:
-        ++s.stepCount;
-        traceBuilt([&] { return QStringLiteral(">>Progress becomes %1").arg(s.stepCount); });
-        break;
-    case 451:
-    case 452:
-    case 500:
-    case 550:
-    case 551:
-    case 552:
-    case 553:
-    case 554:
-        trace("There was some error at the server side");
-        traceBuilt([&] { return QStringLiteral("error code is %1").arg(code); });
-        s.errorSeen = true;
-        break;
-    default:
-        break;
-    }
-}
-
 // Replies are taken line by line, whatever the reads cut them into: "250-" lines continue a
-// reply and only its last line counts, so a multi-line reply is one reply, two replies in one
+// reply and its last line ends it, so a multi-line reply is one reply, two replies in one
 // read are two, and a reply split over reads waits for its end.
 void readReplies()
 {
@@ -127,9 +103,10 @@ void readReplies()
         s.replyBuffer.remove(0, end + 1);
         if (line.endsWith('\r'))
             line.chop(1);
+        s.extraLines << line.mid(4);
         if (line.size() > 3 && line.at(3) == '-')
             continue;
-        onReply(replyCode(line));
+        s.replies.append(Reply{replyCode(line), std::exchange(s.extraLines, {})});
     }
     if (s.replyBuffer.size() > MaxReplyLine) {
         trace("Reply line too long");
@@ -142,12 +119,13 @@ enum class WaitOutcome
 {
     Ready,
     Failed,
+    Closed,
     TimedOut
 };
 
-// Sleeps in the event loop until the condition holds, an error is seen or the deadline
-// passes. Every notification and every window event wakes it; a timer wakes it at the
-// deadline. In between, the thread sleeps.
+// Sleeps in the event loop until the condition holds, an error is seen, the server closes
+// the connection or the deadline passes. Every notification and every window event wakes
+// it; a timer wakes it at the deadline. In between, the thread sleeps.
 template <typename Condition>
 WaitOutcome waitUntil(Condition&& ready, const QDeadlineTimer& deadline)
 {
@@ -160,8 +138,12 @@ WaitOutcome waitUntil(Condition&& ready, const QDeadlineTimer& deadline)
         if (!wakeUp.isActive())
             wakeUp.start(int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX)));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (ready())
+            return WaitOutcome::Ready;
         if (state().errorSeen)
             return WaitOutcome::Failed;
+        if (state().closed)
+            return WaitOutcome::Closed;
         if (deadline.hasExpired())
             return WaitOutcome::TimedOut;
     }
@@ -245,9 +227,11 @@ qintptr smtpmailer::SocketMessageHandler(MessageWindow* iWindow, quint32 iMessag
             s.socketHandle = qint32(iParam1);
             break;
         case WinsockBas::EventClose:
+            // Everything the server sent was read before it closed: nothing more can come.
             WinsockBas::CloseSocket(qint32(iParam1));
             s.socketHandle = 0;
             s.replyBuffer.clear();
+            s.closed = true;
             break;
         default:
             break;
@@ -274,15 +258,16 @@ qint16 smtpmailer::SendMailMessage(const QString& iServer, qint16 iPort,
     }
     const SendingGuard guard;
 
-    const qsizetype at = iFromAddress.indexOf(QLatin1Char('@'));
+    const qsizetype at = iFromAddress.lastIndexOf(QLatin1Char('@'));
     const QString domain = at < 0 ? iFromAddress : iFromAddress.mid(at + 1);
 
     s.stepCount = 0;
-    s.greetingSeen = false;
     s.errorSeen = false;
+    s.closed = false;
     s.replyBuffer.clear();
+    s.extraLines.clear();
+    s.replies.clear();
 
-    QDeadlineTimer deadline(s.connectDeadlineMs, Qt::PreciseTimer);
     traceBuilt([&] {
         return QStringLiteral("Will timeout in %1 seconds").arg(secondsText(s.connectDeadlineMs));
     });
@@ -291,10 +276,12 @@ qint16 smtpmailer::SendMailMessage(const QString& iServer, qint16 iPort,
         s.socketHandle = 0;
     }
 
-    // What goes into a command line must not be able to add commands of its own.
+    // Checked before any connection: what goes into a command line must not be able to add
+    // commands of its own, and a server would refuse a malformed address anyway.
     for (const QString* address : {&iFromAddress, &iToAddress, &iReplyAddress}) {
-        if (!MailText::isSafeAddress(*address)) {
-            trace("Error -Invalid address");
+        const QString problem = MailText::addressProblem(*address);
+        if (!problem.isEmpty()) {
+            traceBuilt([&] { return QStringLiteral("Error -Invalid address: ") + problem; });
             return -1;
         }
     }
@@ -311,81 +298,157 @@ qint16 smtpmailer::SendMailMessage(const QString& iServer, qint16 iPort,
         return -1;
     }
 
-    const auto timedOut = [&] {
-        WinsockBas::CloseSocket(socket);
+    // A dialogue that ends early drops the connection: nothing more is said on it.
+    const auto dropConnection = [&] {
+        if (s.socketHandle != 0)
+            WinsockBas::CloseSocket(s.socketHandle);
         s.socketHandle = 0;
+    };
+    const auto timedOut = [&] {
+        dropConnection();
         traceBuilt([&] { return QStringLiteral("Timeout at progress step %1").arg(s.stepCount); });
         return qint16(0);
     };
-    const auto failed = [] {
+    const auto failed = [&] {
+        dropConnection();
         trace("Error in between smtp - fatal");
         return qint16(-1);
     };
 
-    switch (waitUntil([&] { return s.socketHandle != 0; }, deadline)) {
+    switch (waitUntil([&] { return s.socketHandle != 0; },
+                      QDeadlineTimer(s.connectDeadlineMs, Qt::PreciseTimer))) {
     case WaitOutcome::Ready:
         break;
     case WaitOutcome::Failed:
+    case WaitOutcome::Closed:
         trace("Error .. No connection");
         // A socket that never got connected is nobody's to close later.
         if (s.socketHandle != socket)
             WinsockBas::CloseSocket(socket);
+        s.socketHandle = 0;
         return -1;
     case WaitOutcome::TimedOut:
-        return timedOut();
+        WinsockBas::CloseSocket(socket);
+        s.socketHandle = 0;
+        traceBuilt([&] { return QStringLiteral("Timeout at progress step %1").arg(s.stepCount); });
+        return 0;
     }
-
-    deadline = QDeadlineTimer(s.replyDeadlineMs, Qt::PreciseTimer);
     trace("Connection Established...");
 
-    const auto step = [&](qint16 count) {
-        return waitUntil([&] { return s.stepCount >= count; }, deadline);
+    // Each wait for a reply has the whole reply deadline: a slow dialogue is not a dead one.
+    Reply reply;
+    const auto nextReply = [&] {
+        const WaitOutcome outcome = waitUntil([&] { return !s.replies.isEmpty(); },
+                                              QDeadlineTimer(s.replyDeadlineMs, Qt::PreciseTimer));
+        if (outcome == WaitOutcome::Ready)
+            reply = s.replies.takeFirst();
+        return outcome;
     };
-    const auto outcome = [&](WaitOutcome o) {
-        return o == WaitOutcome::Failed ? failed() : timedOut();
+    const auto lost = [&](WaitOutcome outcome) {
+        if (outcome == WaitOutcome::TimedOut)
+            return timedOut();
+        if (outcome == WaitOutcome::Closed)
+            trace("Connection closed by the server");
+        return failed();
+    };
+    // A reply other than the ones the step expects ends the dialogue: 4xx and 5xx say the
+    // server will not go on, and anything else is not an answer to what was asked.
+    const auto refused = [&] {
+        if (reply.code >= 400) {
+            trace("There was some error at the server side");
+            traceBuilt([&] { return QStringLiteral("error code is %1").arg(reply.code); });
+        } else {
+            traceBuilt([&] {
+                return QStringLiteral("Unexpected reply %1 at progress step %2")
+                    .arg(reply.code)
+                    .arg(s.stepCount);
+            });
+        }
+        return failed();
+    };
+    const auto progress = [&] {
+        ++s.stepCount;
+        traceBuilt([&] { return QStringLiteral(">>Progress becomes %1").arg(s.stepCount); });
     };
 
-    if (const auto o = waitUntil([&] { return s.greetingSeen; }, deadline); o != WaitOutcome::Ready)
-        return outcome(o);
-    sendLine(QStringLiteral("HELO ") + domain);
+    if (const WaitOutcome o = nextReply(); o != WaitOutcome::Ready)
+        return lost(o);
+    if (reply.code != 220)
+        return refused();
+    trace("Recieved Greenlight");
 
-    if (const auto o = step(1); o != WaitOutcome::Ready)
-        return outcome(o);
-    sendLine(QStringLiteral("MAIL FROM: <%1>").arg(iFromAddress));
+    // EHLO names the extensions the server offers, one per line after the first; a server
+    // that does not know EHLO refuses it with a 5xx, and HELO is asked instead.
+    sendLine(QStringLiteral("EHLO ") + domain);
+    if (const WaitOutcome o = nextReply(); o != WaitOutcome::Ready)
+        return lost(o);
+    bool eightBitMime = false;
+    if (reply.code == 250) {
+        for (qsizetype i = 1; i < reply.lines.size(); ++i)
+            eightBitMime = eightBitMime ||
+                           reply.lines.at(i).trimmed().split(' ').first().toUpper() == "8BITMIME";
+    } else if (reply.code >= 500 && reply.code < 600) {
+        sendLine(QStringLiteral("HELO ") + domain);
+        if (const WaitOutcome o = nextReply(); o != WaitOutcome::Ready)
+            return lost(o);
+        if (reply.code != 250)
+            return refused();
+    } else {
+        return refused();
+    }
+    progress();
 
-    if (const auto o = step(2); o != WaitOutcome::Ready)
-        return outcome(o);
-    sendLine(QStringLiteral("RCPT TO: <%1>").arg(iToAddress));
+    const MailText::Transfer transfer = MailText::transferFor(iBody, eightBitMime);
+    sendLine(QStringLiteral("MAIL FROM:<%1>%2")
+                 .arg(iFromAddress, transfer == MailText::Transfer::EightBit
+                                        ? QStringLiteral(" BODY=8BITMIME")
+                                        : QString()));
+    if (const WaitOutcome o = nextReply(); o != WaitOutcome::Ready)
+        return lost(o);
+    if (reply.code != 250)
+        return refused();
+    progress();
 
-    if (const auto o = step(3); o != WaitOutcome::Ready)
-        return outcome(o);
+    sendLine(QStringLiteral("RCPT TO:<%1>").arg(iToAddress));
+    if (const WaitOutcome o = nextReply(); o != WaitOutcome::Ready)
+        return lost(o);
+    if (reply.code != 250 && reply.code != 251)
+        return refused();
+    progress();
+
     sendLine(QStringLiteral("DATA"));
+    if (const WaitOutcome o = nextReply(); o != WaitOutcome::Ready)
+        return lost(o);
+    if (reply.code != 354)
+        return refused();
+    progress();
 
-    if (const auto o = step(4); o != WaitOutcome::Ready)
-        return outcome(o);
     trace("Beginning transfer of body...");
     sendLine(MakeMessageId(domain));
     sendLine(QStringLiteral("DATE: ") + MailText::dateValue(QDateTime::currentDateTime()));
     sendLine(QStringLiteral("FROM: %1 <%2>").arg(MailText::displayName(iFromName), iFromAddress));
     sendLine(QStringLiteral("TO: %1 <%2>").arg(MailText::displayName(iToName), iToAddress));
-    sendLine(QStringLiteral("Reply-to:  <%1>").arg(iReplyAddress));
+    sendLine(QStringLiteral("Reply-to: <%1>").arg(iReplyAddress));
     sendLine(QStringLiteral("SUBJECT: ") + MailText::unstructuredValue(iSubject));
     sendLine(QStringLiteral("MIME-Version: 1.0"));
     sendLine(QStringLiteral("Content-Type: text/plain; charset=UTF-8"));
-    sendLine(QStringLiteral("Content-Transfer-Encoding: 8bit"));
+    sendLine(QStringLiteral("Content-Transfer-Encoding: ") + MailText::transferName(transfer));
     traceBuilt([&] { return iBody; });
-    // The first line break ends the header block.
-    WinsockBas::SendOnSocket(s.socketHandle, QByteArray("\r\n\r\n") + MailText::bodyData(iBody) +
-                                                 QByteArray("\r\n"));
-    trace(".");
-    WinsockBas::SendOnSocket(s.socketHandle, QByteArray("\r\n.\r\n"));
+    // The empty line ends the header block; the body's lines each end with their CRLF.
+    WinsockBas::SendOnSocket(s.socketHandle,
+                             QByteArray("\r\n") + MailText::bodyData(iBody, transfer));
+    sendLine(QStringLiteral("."));
 
-    if (const auto o = step(5); o != WaitOutcome::Ready)
-        return outcome(o);
-    send(QStringLiteral("QUIT\r\n"));
+    if (const WaitOutcome o = nextReply(); o != WaitOutcome::Ready)
+        return lost(o);
+    if (reply.code != 250)
+        return refused();
+    progress();
 
-    if (const auto o = step(6); o != WaitOutcome::Ready)
-        return outcome(o);
+    // The server has taken the mail: whatever happens from here on, it was sent.
+    sendLine(QStringLiteral("QUIT"));
+    if (nextReply() == WaitOutcome::Ready && reply.code == 221)
+        progress();
     trace("Mail sent succesfully");
     return 1;
 }

@@ -7,8 +7,11 @@ namespace korvane {
 
 class MessageWindow;
 
-// Sends one plain-text mail to one recipient over SMTP: HELO, one sender, one recipient, the
-// message, QUIT; no extensions, no authentication, no encryption.
+// Sends one plain-text mail to one recipient over SMTP: EHLO (HELO when the server does not
+// know it), one sender, one recipient, the message, QUIT; no authentication, no encryption.
+// The body goes as 8-bit text only to a server that offers 8BITMIME, else quoted-printable.
+// Any reply but the expected one ends the dialogue at once with a failure, and so does a
+// connection the server closes before it has taken the message.
 //
 // It learns of the connection, of the server's replies and of socket errors through the
 // socket layer's notifications, which reach it through the MessageWindow it is attached to.
@@ -48,7 +51,7 @@ public:
     static TraceSink setTraceSink(TraceSink sink);
     static bool isTracing();
 
-    // How long the connection may take, and how long the dialogue after it.
+    // How long the connection may take, and how long each wait for a reply after it.
     static void setConnectDeadline(int milliseconds);
     static int connectDeadline();
     static void setReplyDeadline(int milliseconds);

@@ -10,6 +10,8 @@ namespace korvane {
 
 namespace {
 
+constexpr quint32 kFirstRoot = 0x80000000; // HKEY_CLASSES_ROOT
+constexpr quint32 kLastRoot = 0x80000006;  // HKEY_DYN_DATA
 const QString Version5Header = QStringLiteral("Windows Registry Editor Version 5.00");
 const QString Version4Header = QStringLiteral("REGEDIT4");
 
@@ -123,30 +125,63 @@ quint32 RegFileStore::rootOf(const QString& name)
     return 0;
 }
 
-std::optional<QString> RegFileStore::keyId(quint32 root, const QString& path)
+std::optional<QStringList> RegFileStore::keyParts(quint32 root, const QString& path)
 {
-    if (root < 0x80000000 || root > 0x80000006)
+    if (root < kFirstRoot || root > kLastRoot)
         return std::nullopt;
-    QString id = QString::number(root, 16);
-    QString trimmed = path;
+    QStringView trimmed(path);
     while (trimmed.endsWith(QLatin1Char('\\')))
         trimmed.chop(1);
+    QStringList parts;
     if (trimmed.isEmpty())
-        return id;
-    const QStringList parts = trimmed.split(QLatin1Char('\\'));
-    for (const QString& part : parts) {
+        return parts;
+    for (const QStringView part : trimmed.split(QLatin1Char('\\'))) {
         if (part.isEmpty())
             return std::nullopt;
+        parts << part.toString().toCaseFolded();
     }
-    return id + QLatin1Char('\\') + parts.join(QLatin1Char('\\')).toCaseFolded();
+    return parts;
 }
 
-RegFileStore::Contents RegFileStore::read() const
+qsizetype RegFileStore::Contents::find(quint32 root, const QStringList& parts, bool create)
 {
+    qsizetype node = qsizetype(root - kFirstRoot);
+    for (const QString& part : parts) {
+        const qsizetype child = nodes[std::size_t(node)].children.value(part, -1);
+        if (child >= 0) {
+            node = child;
+        } else if (create) {
+            nodes.emplace_back();
+            const qsizetype added = qsizetype(nodes.size()) - 1;
+            nodes[std::size_t(node)].children.insert(part, added);
+            node = added;
+        } else {
+            return -1;
+        }
+    }
+    return node;
+}
+
+qsizetype RegFileStore::Contents::find(quint32 root, const QStringList& parts) const
+{
+    return const_cast<Contents*>(this)->find(root, parts, false);
+}
+
+std::shared_ptr<const RegFileStore> RegFileStore::snapshot(QString path)
+{
+    auto store = std::make_shared<RegFileStore>(std::move(path));
+    store->m_snapshot = store->read();
+    return store;
+}
+
+std::shared_ptr<const RegFileStore::Contents> RegFileStore::read() const
+{
+    if (m_snapshot)
+        return m_snapshot;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return parse(decodeFile(file.readAll()));
+        return std::make_shared<const Contents>();
+    return std::make_shared<const Contents>(parse(decodeFile(file.readAll())));
 }
 
 RegFileStore::Contents RegFileStore::parse(const QString& text)
@@ -169,15 +204,16 @@ RegFileStore::Contents RegFileStore::parse(const QString& text)
     // Version 5 files keep texts given in hex as UTF-16LE, version 4 files in the code page.
     const bool wideHexTexts = header == Version5Header;
     contents.valid = true;
+    contents.nodes.resize(kLastRoot - kFirstRoot + 1);
 
-    std::optional<QString> key;
+    qsizetype key = -1; // the node whose values follow
     for (++i; i < lines.size(); ++i) {
         const QString line = lines.at(i).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
 
         if (line.startsWith(QLatin1Char('['))) {
-            key.reset();
+            key = -1;
             const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
             if (close < 0)
                 continue;
@@ -186,32 +222,26 @@ RegFileStore::Contents RegFileStore::parse(const QString& text)
             if (removal)
                 name.remove(0, 1);
             const qsizetype separator = name.indexOf(QLatin1Char('\\'));
-            const std::optional<QString> id =
-                keyId(rootOf(separator < 0 ? name : name.left(separator)),
-                      separator < 0 ? QString() : name.mid(separator + 1));
-            if (!id)
+            const quint32 root = rootOf(separator < 0 ? name : name.left(separator));
+            const std::optional<QStringList> parts =
+                keyParts(root, separator < 0 ? QString() : name.mid(separator + 1));
+            if (!parts)
                 continue;
             if (removal) {
-                const QString below = *id + QLatin1Char('\\');
-                contents.keys.removeIf(
-                    [&](const QString& k) { return k == *id || k.startsWith(below); });
-                for (auto it = contents.values.begin(); it != contents.values.end();) {
-                    if (it.key() == *id || it.key().startsWith(below))
-                        it = contents.values.erase(it);
-                    else
-                        ++it;
-                }
+                // The key and all below it go: cut off from its parent, they are reached no
+                // more. A root itself cannot be removed.
+                if (parts->isEmpty())
+                    continue;
+                const qsizetype parent = contents.find(root, parts->first(parts->size() - 1));
+                if (parent >= 0)
+                    contents.nodes[std::size_t(parent)].children.remove(parts->last());
                 continue;
             }
-            for (qsizetype sep = id->indexOf(QLatin1Char('\\')); sep >= 0;
-                 sep = id->indexOf(QLatin1Char('\\'), sep + 1))
-                contents.keys.insert(id->left(sep));
-            contents.keys.insert(*id);
-            key = id;
+            key = contents.find(root, *parts, true);
             continue;
         }
 
-        if (!key)
+        if (key < 0)
             continue; // values of a key that could not be named, or of a removed key
 
         qsizetype pos = 0;
@@ -235,7 +265,7 @@ RegFileStore::Contents RegFileStore::parse(const QString& text)
         const QString valueName = name->toCaseFolded();
 
         if (data == QLatin1String("-")) {
-            contents.values[*key].remove(valueName);
+            contents.nodes[std::size_t(key)].values.remove(valueName);
             continue;
         }
 
@@ -281,33 +311,36 @@ RegFileStore::Contents RegFileStore::parse(const QString& text)
         } else {
             continue;
         }
-        contents.values[*key].insert(valueName, value);
+        contents.nodes[std::size_t(key)].values.insert(valueName, value);
     }
     return contents;
 }
 
 bool RegFileStore::keyExists(quint32 root, const QString& path) const
 {
-    const std::optional<QString> id = keyId(root, path);
-    if (!id)
+    const std::optional<QStringList> parts = keyParts(root, path);
+    if (!parts)
         return false;
-    const Contents contents = read();
+    const std::shared_ptr<const Contents> contents = read();
     // The roots themselves always exist where there is a registry at all.
-    return contents.valid && (!id->contains(QLatin1Char('\\')) || contents.keys.contains(*id));
+    return contents->valid && contents->find(root, *parts) >= 0;
 }
 
 std::optional<RegistryStore::Data> RegFileStore::value(quint32 root, const QString& path,
                                                        const QString& name) const
 {
-    const std::optional<QString> id = keyId(root, path);
-    if (!id)
+    const std::optional<QStringList> parts = keyParts(root, path);
+    if (!parts)
         return std::nullopt;
-    const Contents contents = read();
-    const auto values = contents.values.constFind(*id);
-    if (values == contents.values.constEnd())
+    const std::shared_ptr<const Contents> contents = read();
+    if (!contents->valid)
         return std::nullopt;
-    const auto value = values->constFind(name.toCaseFolded());
-    if (value == values->constEnd())
+    const qsizetype node = contents->find(root, *parts);
+    if (node < 0)
+        return std::nullopt;
+    const QHash<QString, Data>& values = contents->nodes[std::size_t(node)].values;
+    const auto value = values.constFind(name.toCaseFolded());
+    if (value == values.constEnd())
         return std::nullopt;
     return *value;
 }

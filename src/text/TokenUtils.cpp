@@ -1,8 +1,10 @@
 #include "text/TokenUtils.h"
 
+#include "nls/Console.h"
 #include "text/WordReader.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
+#include "util/FileAttributes.h"
 #include "util/System.h"
 
 #include <QFile>
@@ -17,6 +19,8 @@ namespace korvane {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kNameMissing =
+    QStringLiteral("a name is missing (two blanks in a row, or a blank at the start of the key)");
 // Characters of text that WriteText gathers before handing them on.
 constexpr qsizetype kWritePiece = 128 * 1024;
 
@@ -40,6 +44,15 @@ int positionOf(const QString& segment)
     if (!ok || n > std::numeric_limits<int>::max())
         return std::numeric_limits<int>::max();
     return static_cast<int>(n);
+}
+
+// "0", "-1", "+2": what a position would be written as, valid or not.
+bool looksLikeNumber(const QString& segment)
+{
+    const QStringView digits = segment.startsWith(u'-') || segment.startsWith(u'+')
+                                   ? QStringView(segment).mid(1)
+                                   : QStringView(segment);
+    return System::IsInteger(digits.toString());
 }
 
 // Where word p (1-based) of a text lies, the words numbered as System::Split(text, " ")
@@ -262,6 +275,12 @@ void appendWrittenName(QString& out, const QString& name, bool forFile)
         out += writtenName(name, forFile);
 }
 
+char lastByte(QFile& file)
+{
+    char byte = 0;
+    return file.seek(file.size() - 1) && file.getChar(&byte) ? byte : char(0);
+}
+
 Error readError(const QString& description)
 {
     return Error(75, QStringLiteral("TokenUtils.ReadFile"), description);
@@ -277,14 +296,33 @@ QString TokenUtils::header()
 OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
                                  TextCodec::Encoding* encoding)
 {
-    if (!System::Exists(iFileName))
+    if (!System::Exists(iFileName)) {
+        // A folder, a pipe or a device is named for what it is: reading a pipe would wait
+        // for a writer, and a device may never end.
+        const FileAttributes::Kind kind = FileAttributes::kindOf(System::NativePath(iFileName));
+        if (kind != FileAttributes::Kind::Missing && kind != FileAttributes::Kind::File)
+            throw readError(QStringLiteral("Path/File access error: %1 is %2, not a file")
+                                .arg(iFileName, FileAttributes::kindName(kind)));
         throw Error(4, QStringLiteral("TokenUtils.ReadFile"), QStringLiteral("File ") + iFileName);
+    }
     QFile file(System::NativePath(iFileName));
     if (!file.open(QIODevice::ReadOnly))
         throw readError(QStringLiteral("Path/File access error: ") + iFileName);
-    const QString text = TextCodec::decode(file, encoding);
+    TextCodec::Encoding found = TextCodec::Encoding::Utf16LE;
+    const QString text = TextCodec::decode(file, &found);
     if (file.error() != QFileDevice::NoError)
         throw readError(QStringLiteral("Path/File access error: ") + iFileName);
+    if (encoding)
+        *encoding = found;
+    // An odd last byte cannot be part of any character: it is left out, but not unseen,
+    // as the next save drops it for good.
+    if (found == TextCodec::Encoding::Utf16LE && file.size() % 2 != 0)
+        Console::instance().WriteLine(
+            Console::Warning,
+            QStringLiteral(
+                "%1: the last byte (0x%2) is half of a UTF-16 character and was left out")
+                .arg(iFileName)
+                .arg(uchar(lastByte(file)), 2, 16, QLatin1Char('0')));
     file.close();
     return ReadText(text, iEntete);
 }
@@ -624,16 +662,26 @@ OptionValue TokenUtils::GetValue(const OptionValue& iFile, const QString& iKey,
 }
 
 bool TokenUtils::SetValue(OptionValue& iFile, const QString& iKey, const OptionValue& iValue,
-                          bool iCreate, bool iFirstTime)
+                          bool iCreate, bool iFirstTime, QString* refusal)
 {
-    return setValueAt(iFile, iKey, iValue, iCreate, iFirstTime, 0);
+    QString why;
+    const bool changed = setValueAt(iFile, iKey, iValue, iCreate, iFirstTime, 0, &why);
+    if (refusal)
+        *refusal = why;
+    return changed;
 }
 
 bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const OptionValue& iValue,
-                            bool iCreate, bool iFirstTime, int depth)
+                            bool iCreate, bool iFirstTime, int depth, QString* refusal)
 {
-    if (iKey.isEmpty() || depth > kMaxDepth)
+    const auto refuse = [refusal](const QString& why) {
+        *refusal = why;
         return false;
+    };
+    if (iKey.isEmpty())
+        return refuse(kNameMissing);
+    if (depth > kMaxDepth)
+        return refuse(QStringLiteral("the key goes deeper than a file may nest"));
 
     // The first segment ends at the first blank outside a quoted stretch.
     qsizetype cut = -1;
@@ -648,6 +696,11 @@ bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const Optio
     }
     QString segment = cut < 0 ? iKey : iKey.left(cut);
     const QString rest = cut < 0 ? QString() : iKey.mid(cut + 1);
+    // Two blanks in a row, or one at the start, leave a name out: no entry is made without
+    // one. (A blank ending the key leaves nothing after it and is passed over.)
+    if (segment.isEmpty())
+        return refuse(kNameMissing);
+    const bool quotedSegment = isQuoted(segment);
 
     segment = unquoted(segment);
     bool renaming = false;
@@ -660,12 +713,29 @@ bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const Optio
     if (p == 0)
         p = positionOf(segment);
 
+    // What this level made for the key, undone when the rest of the key is refused: a
+    // refused key leaves the tree as it was.
+    bool created = false;
+    OptionValue before; // the value that was turned into a list, if one was
     if (p == 0) {
         // Entries are created only where the reader can still read them back, and a key
-        // that would go deeper changes nothing at all.
-        if (iFirstTime || !iCreate || depth + segmentCount(iKey) > kMaxDepth)
-            return false;
+        // that would go deeper changes nothing at all. A number that is no position (0,
+        // -1) would make an entry of that name where a position was meant.
+        if (segment.isEmpty()) // "#" or "" alone: an entry is never made without a name
+            return refuse(kNameMissing);
+        if (!quotedSegment && looksLikeNumber(segment))
+            return refuse(
+                QStringLiteral("\"%1\" is not a position (positions begin at 1)").arg(segment));
+        if (iFirstTime)
+            return refuse(QStringLiteral("there is no block \"%1\" at the top of the file, "
+                                         "and none is made there")
+                              .arg(segment));
+        if (!iCreate)
+            return refuse(QStringLiteral("\"%1\" was not found").arg(segment));
+        if (depth + segmentCount(iKey) > kMaxDepth)
+            return refuse(QStringLiteral("the key goes deeper than a file may nest"));
         if (!iFile.isList()) {
+            before = iFile;
             OptionValue list = OptionValue::newList();
             if (iFile.isText() && !iFile.text().isEmpty())
                 list.list()->Add(iFile.text(), QString(), true);
@@ -678,15 +748,22 @@ bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const Optio
             iFile.list()->Add(segment, QString(), true);
             p = iFile.list()->Count();
         }
+        created = true;
         renaming = false;
     }
 
     if (iFile.isList()) {
         cOptions& list = *iFile.list();
         if (p > list.Count())
-            return false;
+            return refuse(QStringLiteral("there is no entry %1 (the block has %2)")
+                              .arg(segment)
+                              .arg(list.Count()));
         if (renaming) {
-            list.setName(p, iValue.isText() ? iValue.text() : displayText(iValue));
+            const QString name = iValue.isText() ? iValue.text() : displayText(iValue);
+            // An entry without a name would not be written as one.
+            if (System::TrimBlanks(name).isEmpty())
+                return refuse(QStringLiteral("the new name is empty"));
+            list.setName(p, name);
             return true;
         }
         if (rest.isEmpty()) {
@@ -695,19 +772,31 @@ bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const Optio
             return changed;
         }
         OptionValue child = list.Value(p);
-        const bool changed = setValueAt(child, rest, iValue, iCreate, false, depth + 1);
+        const bool changed = setValueAt(child, rest, iValue, iCreate, false, depth + 1, refusal);
+        if (created && !refusal->isEmpty()) {
+            if (before.isUndefined())
+                list.removeLast();
+            else
+                iFile = before;
+            return false;
+        }
         list.setValue(p, child);
         return changed;
     }
 
     // A word of a text; nothing can follow a word.
-    if (!iFile.isText() || renaming || !rest.isEmpty())
-        return false;
+    if (!iFile.isText())
+        return refuse(QStringLiteral("there is no value to set at \"%1\"").arg(segment));
+    if (renaming)
+        return refuse(QStringLiteral("a word of a value has no name to change"));
+    if (!rest.isEmpty())
+        return refuse(
+            QStringLiteral("the key goes on past word %1 of the value (\"%2\")").arg(p).arg(rest));
     const QString text = iFile.text();
     qsizetype start = 0;
     qsizetype length = 0;
     if (!wordAt(text, p, &start, &length))
-        return false;
+        return refuse(QStringLiteral("the value has no word %1").arg(p));
     const QString newWord = displayText(iValue);
     const bool changed = QStringView(text).mid(start, length) != newWord;
     // The words joined again by single blanks: the text as it was, less a blank that
@@ -720,6 +809,43 @@ bool TokenUtils::setValueAt(OptionValue& iFile, const QString& iKey, const Optio
     joined += QStringView(text).mid(start + length, end - start - length);
     iFile = OptionValue(std::move(joined));
     return changed;
+}
+
+QString TokenUtils::shownText(const QString& stored)
+{
+    if (!stored.contains(u'\\'))
+        return stored;
+    QString out;
+    out.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const QChar next = i + 1 < stored.size() ? stored[i + 1] : QChar();
+        if (stored[i] == u'\\' && (next == u'\\' || next == u'n')) {
+            out += next == u'n' ? QChar(u'\n') : next;
+            ++i;
+        } else {
+            out += stored[i];
+        }
+    }
+    return out;
+}
+
+QString TokenUtils::storedText(const QString& shown)
+{
+    QString out;
+    out.reserve(shown.size() + 8);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar c = shown[i];
+        if (c == u'\\') {
+            out += QStringLiteral("\\\\");
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < shown.size() && shown[i + 1] == u'\n')
+                ++i;
+            out += QStringLiteral("\\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 QString TokenUtils::GetText(const OptionValue& cCollection, int iDecalage, bool iForFile)

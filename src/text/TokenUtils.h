@@ -33,9 +33,11 @@ public:
     // The same, but a missing key gives DefaultValue.
     static OptionValue GetValue(const OptionValue& iFile, const QString& iKey,
                                 const OptionValue& DefaultValue);
-    // Stores iValue at the key path; true when the stored value changed.
+    // Stores iValue at the key path; true when the stored value changed. When nothing could
+    // be stored, `refusal` (when given) receives why; it stays empty when the value was
+    // already there.
     static bool SetValue(OptionValue& iFile, const QString& iKey, const OptionValue& iValue,
-                         bool iCreate, bool iFirstTime);
+                         bool iCreate, bool iFirstTime, QString* refusal = nullptr);
 
     // File form (iForFile) or display form of a value at an indentation level.
     static QString GetText(const OptionValue& cCollection, int iDecalage, bool iForFile);
@@ -47,6 +49,12 @@ public:
     // The display text of any value, also of those GetText refuses (for messages).
     static QString displayText(const OptionValue& value);
 
+    // A text as a user reads and types it, and back: the tree keeps a backslash as "\\" and
+    // a line break as "\n", as the file does; shown, they are one backslash and a line
+    // break. A backslash that begins neither stays as it is.
+    static QString shownText(const QString& stored);
+    static QString storedText(const QString& shown);
+
     // Joins the words A and B of a block: with a blank, or after a "+" directly, two
     // quoted pieces becoming one quoted text.
     static void JoinWords(QString& A, QStringView B, bool plus);
@@ -55,7 +63,7 @@ private:
     static int FindEntry(const OptionValue& iFile, const QString& segment);
 
     static bool setValueAt(OptionValue& iFile, const QString& iKey, const OptionValue& iValue,
-                           bool iCreate, bool iFirstTime, int depth);
+                           bool iCreate, bool iFirstTime, int depth, QString* refusal);
     // `flush`, when given, takes the text made so far whenever it has grown large.
     static void appendText(QString& out, const OptionValue& value, int level, bool forFile,
                            const std::function<void(const QString&)>* flush = nullptr);

@@ -10,8 +10,13 @@ namespace {
 
 Error escapeError(QChar c)
 {
+    // A control character would not show (a NUL would end the message where it is printed).
+    const QString shown = c.unicode() == 0 ? QStringLiteral("\\0")
+                          : c.unicode() < 0x20 || c.unicode() == 0x7F
+                              ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                              : QString(c);
     return Error(4765, QStringLiteral("WordReader.ReadItem"),
-                 QStringLiteral("Car = \\%1 (ASCII %2)").arg(c).arg(c.unicode()));
+                 QStringLiteral("Car = \\%1 (ASCII %2)").arg(shown).arg(c.unicode()));
 }
 
 } // namespace

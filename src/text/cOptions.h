@@ -30,6 +30,9 @@ public:
     const QString& Name(int Index) const { return m_entries[Index - 1].name; }
     void setName(int Index, const QString& name) { m_entries[Index - 1].name = name; }
 
+    // Takes the last entry away; the caller knows there is one.
+    void removeLast() { m_entries.pop_back(); }
+
     // A new list holding only entry Index (a list value stays shared).
     OptionsPtr Item(int Index) const;
 

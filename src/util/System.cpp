@@ -138,8 +138,9 @@ bool System::Exists(const QString& File)
             return false;
         return !QDir(folder.filePath()).entryList({name}, QDir::Files).isEmpty();
     }
+    // A name beginning with a dot is an ordinary file here when it is named explicitly.
     const QFileInfo info(path);
-    return info.exists() && info.isFile() && !info.isHidden() && !path.endsWith(u'/');
+    return info.exists() && info.isFile() && !path.endsWith(u'/');
 }
 
 QString System::GetShortName(const QString& xi_strLongPathName)
@@ -154,6 +155,10 @@ QString System::GetShortName(const QString& xi_strLongPathName)
 
 QString System::NativePath(const QString& path)
 {
+    // A backslash is an ordinary character of a name here: a path that exists as written is
+    // that file (or link, even a dangling one), whatever it holds.
+    if (!path.contains(u'\\') || QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return path;
     QString p = path;
     p.replace(u'\\', u'/');
     return p;

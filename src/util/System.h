@@ -18,8 +18,8 @@ public:
     static QString GetExtension(const QString& File);
     static QString CompactPath(const QString& Path);
     static QString RelativePath(const QString& PathFrom, const QString& PathTo);
-    // True for an ordinary, visible file; wildcards in the file name match as in a
-    // directory listing. Never fails.
+    // True for an ordinary file (a name beginning with a dot included); wildcards in the
+    // file name match as in a directory listing. Never fails.
     static bool Exists(const QString& File);
     // There are no short names here: an existing path comes back as it is (without a
     // trailing separator), a missing one as the empty text.
@@ -44,7 +44,9 @@ public:
     // method: back from that layout when the text begins with the characters 255, 254.
     static QString Convert(const QString& iChaine, int iMethod);
 
-    // The path as the file system here wants it: backslash separators become slashes.
+    // The path as the file system here wants it: a path that exists as written is kept as
+    // it is (a backslash may be part of a name); in any other, as in paths written on
+    // Windows, backslash separators become slashes.
     static QString NativePath(const QString& path);
 
     static bool isSeparator(QChar c) { return c == u'\\' || c == u'/'; }

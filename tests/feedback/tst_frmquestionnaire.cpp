@@ -520,7 +520,7 @@ void TestFrmQuestionnaire::finishSendsThroughAccount()
     QVERIFY(links.urls.isEmpty());
     QCOMPARE(server.connectionCount(), 1);
     const QList<QByteArray> lines = server.lines();
-    QVERIFY(lines.contains("RCPT TO: <" + authorAddress() + ">"));
+    QVERIFY(lines.contains("RCPT TO:<" + authorAddress() + ">"));
     QVERIFY(lines.contains("SUBJECT: " + QuestionnaireText::subject().toUtf8()));
     const QString body = QString::fromUtf8(server.message());
     QVERIFY2(body.contains(QStringLiteral("Question 1 sur 5\r\n=> Trouvez-vous qu'il est utile ?"
@@ -579,7 +579,7 @@ void TestFrmQuestionnaire::finishWithServerRefusingOpensLink()
     answerAndFinish(window);
 
     QCOMPARE(server.connectionCount(), 1);
-    QVERIFY(server.lines().contains("RCPT TO: <" + authorAddress() + ">"));
+    QVERIFY(server.lines().contains("RCPT TO:<" + authorAddress() + ">"));
     QCOMPARE(links.urls.size(), 1);
     QVERIFY(linkBody(links.urls.first()).contains(QStringLiteral("100 % utile")));
     QVERIFY(LaunchSettings::sent());

@@ -149,11 +149,12 @@ void TestQuestionnaireDispatch::mailAccepted()
     QVERIFY(m_links.isEmpty());
     QCOMPARE(server.connectionCount(), 1);
     const QList<QByteArray> lines = server.lines();
-    QVERIFY(lines.contains("MAIL FROM: <jean.dupont@example.org>"));
-    QVERIFY(lines.contains("RCPT TO: <author@example.org>"));
+    // The text is not ASCII and the server takes 8-bit data.
+    QVERIFY(lines.contains("MAIL FROM:<jean.dupont@example.org> BODY=8BITMIME"));
+    QVERIFY(lines.contains("RCPT TO:<author@example.org>"));
     QVERIFY(lines.contains("FROM: Jean Dupont <jean.dupont@example.org>"));
     QVERIFY(lines.contains("TO: Korvane Author <author@example.org>"));
-    QVERIFY(lines.contains("Reply-to:  <jean.dupont@example.org>"));
+    QVERIFY(lines.contains("Reply-to: <jean.dupont@example.org>"));
     QVERIFY(lines.contains("SUBJECT: " + Subject.toUtf8()));
     QVERIFY2(server.message().contains(Body.toUtf8()), server.message().constData());
 }

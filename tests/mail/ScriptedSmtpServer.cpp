@@ -9,6 +9,7 @@ namespace korvane {
 ScriptedSmtpServer::ScriptedSmtpServer()
 {
     setReply("GREETING", "220 test.local ESMTP ready\r\n");
+    setReply("EHLO", "250-test.local\r\n250-PIPELINING\r\n250 8BITMIME\r\n");
     setReply("HELO", "250 test.local\r\n");
     setReply("MAIL", "250 2.1.0 Ok\r\n");
     setReply("RCPT", "250 2.1.5 Ok\r\n");

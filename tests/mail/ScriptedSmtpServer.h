@@ -33,7 +33,8 @@ public:
 
     quint16 port() const { return m_server.serverPort(); }
 
-    // Keys: GREETING, HELO, MAIL, RCPT, DATA, END (after the final dot), QUIT.
+    // Keys: GREETING, EHLO (offering 8BITMIME unless set), HELO, MAIL, RCPT, DATA, END (after
+    // the final dot), QUIT.
     void setReply(const QByteArray& key, Reply reply);
     void setReply(const QByteArray& key, const QByteArray& text, After after = After::Nothing);
 

@@ -5,6 +5,8 @@
 
 using namespace korvane;
 
+Q_DECLARE_METATYPE(korvane::MailText::Transfer)
+
 class MailTextTest : public QObject
 {
     Q_OBJECT
@@ -12,6 +14,10 @@ class MailTextTest : public QObject
 private slots:
     void bodyData_data();
     void bodyData();
+    void transferFor_data();
+    void transferFor();
+    void addressProblem_data();
+    void addressProblem();
     void dateValue_data();
     void dateValue();
     void dateValueOfNowReadsBack();
@@ -26,31 +32,119 @@ private slots:
 
 void MailTextTest::bodyData_data()
 {
+    using Transfer = MailText::Transfer;
     QTest::addColumn<QString>("body");
+    QTest::addColumn<Transfer>("transfer");
     QTest::addColumn<QByteArray>("data");
-    QTest::newRow("empty") << "" << QByteArray();
-    QTest::newRow("CRLF kept") << "a\r\nb" << QByteArray("a\r\nb");
-    QTest::newRow("LF made CRLF") << "a\nb\n" << QByteArray("a\r\nb\r\n");
-    QTest::newRow("CR made CRLF") << "a\rb" << QByteArray("a\r\nb");
-    QTest::newRow("LF CR is two breaks") << "a\n\rb" << QByteArray("a\r\n\r\nb");
-    QTest::newRow("empty lines") << "\n\n" << QByteArray("\r\n\r\n");
+    const Transfer raw = Transfer::EightBit;
+    const Transfer qp = Transfer::QuotedPrintable;
+    // Every line ends with CRLF, and no line is added before or after the text.
+    QTest::newRow("empty") << "" << raw << QByteArray();
+    QTest::newRow("CRLF kept") << "a\r\nb" << raw << QByteArray("a\r\nb\r\n");
+    QTest::newRow("LF made CRLF") << "a\nb\n" << raw << QByteArray("a\r\nb\r\n");
+    QTest::newRow("CR made CRLF") << "a\rb" << raw << QByteArray("a\r\nb\r\n");
+    QTest::newRow("LF CR is two breaks") << "a\n\rb" << raw << QByteArray("a\r\n\r\nb\r\n");
+    QTest::newRow("empty lines") << "\n\n" << raw << QByteArray("\r\n\r\n");
     // A lone dot would end the data; a doubled one is undone by the server.
-    QTest::newRow("lone dot") << "a\n.\nb" << QByteArray("a\r\n..\r\nb");
-    QTest::newRow("dot at the very start") << ".\r\nQUIT" << QByteArray("..\r\nQUIT");
-    QTest::newRow("dot line at the end") << "a\r\n." << QByteArray("a\r\n..");
-    QTest::newRow("dots at start") << "..x\r.y" << QByteArray("...x\r\n..y");
-    QTest::newRow("dots inside a line") << "a.b\n x." << QByteArray("a.b\r\n x.");
+    QTest::newRow("lone dot") << "a\n.\nb" << raw << QByteArray("a\r\n..\r\nb\r\n");
+    QTest::newRow("dot at the very start") << ".\r\nQUIT" << raw << QByteArray("..\r\nQUIT\r\n");
+    QTest::newRow("dot line at the end") << "a\r\n." << raw << QByteArray("a\r\n..\r\n");
+    QTest::newRow("dots at start") << "..x\r.y" << raw << QByteArray("...x\r\n..y\r\n");
+    QTest::newRow("dots inside a line") << "a.b\n x." << raw << QByteArray("a.b\r\n x.\r\n");
     QTest::newRow("injection attempt") << "hi\r\n.\r\nMAIL FROM: <evil@x>\r\n"
-                                       << QByteArray("hi\r\n..\r\nMAIL FROM: <evil@x>\r\n");
-    QTest::newRow("UTF-8") << QStringLiteral("Père Noël ✓")
-                           << QByteArray("P\xC3\xA8re No\xC3\xABl \xE2\x9C\x93");
+                                       << raw << QByteArray("hi\r\n..\r\nMAIL FROM: <evil@x>\r\n");
+    QTest::newRow("UTF-8") << QStringLiteral("Père Noël ✓") << raw
+                           << QByteArray("P\xC3\xA8re No\xC3\xABl \xE2\x9C\x93\r\n");
+    QTest::newRow("NUL removed") << QStringLiteral("a") + QChar(0) + QStringLiteral("b\n") << raw
+                                 << QByteArray("ab\r\n");
+    QTest::newRow("quoted-printable") << QStringLiteral("Père = 1 \n.x\t") << qp
+                                      << QByteArray("P=C3=A8re =3D 1=20\r\n..x=09\r\n");
+    QTest::newRow("quoted-printable, soft breaks")
+        << QString(100, u'a') << qp << QByteArray(75, 'a') + "=\r\n" + QByteArray(25, 'a') + "\r\n";
+    QTest::newRow("quoted-printable, escape not cut")
+        << QString(74, u'a') + QStringLiteral("é") << qp << QByteArray(74, 'a') + "=\r\n=C3=A9\r\n";
 }
 
 void MailTextTest::bodyData()
 {
     QFETCH(QString, body);
+    QFETCH(MailText::Transfer, transfer);
     QFETCH(QByteArray, data);
-    QCOMPARE(MailText::bodyData(body), data);
+    QCOMPARE(MailText::bodyData(body, transfer), data);
+    // Whatever the transfer, no line grows past what SMTP allows.
+    for (const QByteArray& line : data.split('\n'))
+        QVERIFY(line.size() <= 999);
+}
+
+void MailTextTest::transferFor_data()
+{
+    using Transfer = MailText::Transfer;
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("eightBitOffered");
+    QTest::addColumn<Transfer>("transfer");
+    const QString longAscii = QString(998, u'x') + QStringLiteral("\n") + QString(998, u'y');
+    QTest::newRow("ASCII") << "plain\ntext" << false << Transfer::SevenBit;
+    QTest::newRow("ASCII, lines of 998") << longAscii << false << Transfer::SevenBit;
+    QTest::newRow("ASCII, a line of 999")
+        << QString(999, u'x') << true << Transfer::QuotedPrintable;
+    QTest::newRow("accents, 8BITMIME") << QStringLiteral("très") << true << Transfer::EightBit;
+    QTest::newRow("accents, no 8BITMIME")
+        << QStringLiteral("très") << false << Transfer::QuotedPrintable;
+    // 500 characters of two octets each are 1000 octets.
+    QTest::newRow("accents, a line of 1000 octets")
+        << QString(500, QChar(0xE9)) << true << Transfer::QuotedPrintable;
+}
+
+void MailTextTest::transferFor()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, eightBitOffered);
+    QFETCH(MailText::Transfer, transfer);
+    QCOMPARE(MailText::transferFor(body, eightBitOffered), transfer);
+}
+
+void MailTextTest::addressProblem_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("problem"); // empty: accepted
+    QTest::newRow("plain") << "jean@example.org"
+                           << "";
+    QTest::newRow("dots and plus") << "jean.dupont+k@mail.example.org"
+                                   << "";
+    QTest::newRow("empty") << ""
+                           << "the address is empty";
+    QTest::newRow("no at sign") << "jean"
+                                << "the address has no \"@\"";
+    QTest::newRow("nothing before @") << "@example.org"
+                                      << "the part before \"@\" must have";
+    QTest::newRow("two dots") << "a..b@example.org"
+                              << "misplaced dot";
+    QTest::newRow("blank") << "a b@example.org"
+                           << "a blank or a control character";
+    QTest::newRow("bracket") << "a@b> SIZE=1"
+                             << "a blank or a control character";
+    QTest::newRow("CRLF") << "a@b\r\nDATA"
+                          << "a blank or a control character";
+    QTest::newRow("accents") << QStringLiteral("jérôme@exemple.fr") << "beyond ASCII";
+    QTest::newRow("empty domain label") << "a@example..org"
+                                        << "empty or overlong part";
+    QTest::newRow("local part of 65")
+        << QString(65, u'a') + QStringLiteral("@b.org") << "1 to 64 characters";
+    QTest::newRow("address of 255")
+        << QStringLiteral("a@") + QString(63, u'b') + u'.' + QString(63, u'c') + u'.' +
+               QString(63, u'd') + u'.' + QString(61, u'e')
+        << "longer than 254 characters";
+}
+
+void MailTextTest::addressProblem()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, problem);
+    const QString found = MailText::addressProblem(address);
+    if (problem.isEmpty())
+        QCOMPARE(found, QString());
+    else
+        QVERIFY2(found.contains(problem), qPrintable(found));
 }
 
 void MailTextTest::dateValue_data()

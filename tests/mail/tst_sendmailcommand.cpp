@@ -52,6 +52,8 @@ private slots:
     void everyOptionReachesTheMail();
     void bodyFileEncodings_data();
     void bodyFileEncodings();
+    void addressRefusalSaysWhy_data();
+    void addressRefusalSaysWhy();
     void traceGoesToErr();
     void settingsAreRestored();
 };
@@ -66,7 +68,8 @@ void SendMailCommandTest::resultAndExitCode_data()
     QTest::newRow("refused recipient")
         << QByteArray("RCPT") << QByteArray("550 No such user\r\n") << 1 << "-1\n";
     QTest::newRow("authentication asked")
-        << QByteArray("MAIL") << QByteArray("530 Authentication required\r\n") << 4 << "0\n";
+        << QByteArray("MAIL") << QByteArray("530 Authentication required\r\n") << 1 << "-1\n";
+    QTest::newRow("no answer") << QByteArray("MAIL") << QByteArray() << 4 << "0\n";
 }
 
 void SendMailCommandTest::resultAndExitCode()
@@ -132,16 +135,16 @@ void SendMailCommandTest::everyOptionReachesTheMail()
     QCOMPARE(outcome.exitCode, 0);
     QTRY_VERIFY(server.lines().contains("QUIT"));
     const QList<QByteArray> lines = server.lines();
-    QVERIFY(lines.contains("HELO example.org"));
-    QVERIFY(lines.contains("MAIL FROM: <jean@example.org>"));
-    QVERIFY(lines.contains("RCPT TO: <author@example.net>"));
+    QVERIFY(lines.contains("EHLO example.org"));
+    QVERIFY(lines.contains("MAIL FROM:<jean@example.org>"));
+    QVERIFY(lines.contains("RCPT TO:<author@example.net>"));
     QVERIFY(lines.contains("FROM: Jean Dupont <jean@example.org>"));
     QVERIFY(lines.contains("TO: Korvane Author <author@example.net>"));
-    QVERIFY(lines.contains("Reply-to:  <jean@example.org>"));
+    QVERIFY(lines.contains("Reply-to: <jean@example.org>"));
     QVERIFY(lines.contains("SUBJECT: Korvane v1.0.1"));
     // The file's lone dot and its ".signature" line arrive as text, not as the end of data.
     QVERIFY(server.message().endsWith("\r\n\r\nQuestion 1 sur 5\r\n=> Trouvez-vous qu'il est "
-                                      "utile ?\r\n\r\n.\r\n.signature\r\nQUIT\r\n\r\n\r\n"));
+                                      "utile ?\r\n\r\n.\r\n.signature\r\nQUIT\r\n"));
     // One "QUIT" line belongs to the text, the other one ends the dialogue.
     QCOMPARE(lines.count("QUIT"), 2);
     QCOMPARE(lines.last(), QByteArray("QUIT"));
@@ -163,8 +166,40 @@ void SendMailCommandTest::bodyFileEncodings()
     ScriptedSmtpServer server;
     QCOMPARE(runCommand(basicArgs(server.port(), DataDir + file)).exitCode, 0);
     QTRY_VERIFY(server.lines().contains("QUIT"));
-    // The file's own last line break, then the one that ends the body, then an empty line.
-    QVERIFY(server.message().endsWith("\r\n\r\n" + text.toUtf8() + "\r\n\r\n\r\n"));
+    // The file's own last line break ends the body: no line is added after it.
+    QVERIFY(server.message().endsWith("\r\n\r\n" + text.toUtf8() + "\r\n"));
+}
+
+void SendMailCommandTest::addressRefusalSaysWhy_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no at sign") << "--to"
+                                << "author"
+                                << "--to author: the address has no \"@\"";
+    QTest::newRow("blank") << "--from"
+                           << "jean dupont@example.org"
+                           << "--from jean dupont@example.org: the address holds a blank";
+    QTest::newRow("domain") << "--to"
+                            << "a@exa_mple.org"
+                            << "the domain holds \"_\"";
+}
+
+void SendMailCommandTest::addressRefusalSaysWhy()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, address);
+    QFETCH(QString, reason);
+    ScriptedSmtpServer server;
+    QStringList args = basicArgs(server.port());
+    args[args.indexOf(option) + 1] = address;
+    const Outcome outcome = runCommand(args);
+    QCOMPARE(outcome.exitCode, 1);
+    QVERIFY2(outcome.err.contains(reason), qPrintable(outcome.err));
+    QVERIFY(!outcome.out.contains(QStringLiteral("-1")));
+    QTest::qWait(20);
+    QCOMPARE(server.connectionCount(), 0);
 }
 
 void SendMailCommandTest::traceGoesToErr()
@@ -175,7 +210,7 @@ void SendMailCommandTest::traceGoesToErr()
     QCOMPARE(traced.out, QStringLiteral("1\n"));
     const QStringList lines = traced.err.split(QLatin1Char('\n'));
     QVERIFY(lines.contains(QStringLiteral("Connection Established...")));
-    QVERIFY(lines.contains(QStringLiteral("HELO example.org")));
+    QVERIFY(lines.contains(QStringLiteral("EHLO example.org")));
     QVERIFY(lines.contains(QStringLiteral("Recieved Greenlight")));
     QVERIFY(lines.contains(QStringLiteral(">>Progress becomes 6")));
     QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("Mail sent succesfully"));
@@ -188,7 +223,7 @@ void SendMailCommandTest::traceGoesToErr()
 void SendMailCommandTest::settingsAreRestored()
 {
     ScriptedSmtpServer server;
-    server.setReply("MAIL", "530 Authentication required\r\n");
+    server.setReply("MAIL", QByteArray());
     QCOMPARE(
         runCommand(basicArgs(server.port()) + QStringList{"--timeout", "0.2", "--trace"}).exitCode,
         4);

@@ -15,6 +15,9 @@ using After = ScriptedSmtpServer::After;
 using Reply = ScriptedSmtpServer::Reply;
 
 Q_DECLARE_METATYPE(ScriptedSmtpServer::Reply)
+// The replies of a scripted dialogue, by step.
+using Script = QMap<QByteArray, ScriptedSmtpServer::Reply>;
+Q_DECLARE_METATYPE(Script)
 
 namespace {
 
@@ -47,6 +50,9 @@ private slots:
     void replyShapes();
     void failures_data();
     void failures();
+    void transferByServer_data();
+    void transferByServer();
+    void timeoutBoundsEachWait();
     void connectionRefused();
     void failsAtOnce_data();
     void failsAtOnce();
@@ -116,32 +122,31 @@ void SmtpMailerTest::fullDialogue()
         QStringLiteral("Question 1 sur 5\r\n.\nLine with .dot\r..two\n\nPère Noël ✓");
     QCOMPARE(send(server.port(), body), qint16(1));
     QCOMPARE(lastTrace(), QStringLiteral("Mail sent succesfully"));
-    QTRY_COMPARE(server.lines().size(), 24);
+    QTRY_COMPARE(server.lines().size(), 22);
 
     const QList<QByteArray> lines = server.lines();
     const QList<QByteArray> expected = {
-        "HELO example.org",
-        "MAIL FROM: <jean@example.org>",
-        "RCPT TO: <author@example.net>",
+        "EHLO example.org",
+        // The server offers 8BITMIME and the text is not ASCII.
+        "MAIL FROM:<jean@example.org> BODY=8BITMIME",
+        "RCPT TO:<author@example.net>",
         "DATA",
         "", // Message-ID, checked below
         "", // DATE, checked below
         "FROM: Jean Dupont <jean@example.org>",
         "TO: Korvane Author <author@example.net>",
-        "Reply-to:  <jean@example.org>",
+        "Reply-to: <jean@example.org>",
         "SUBJECT: Korvane v1.0.1",
         "MIME-Version: 1.0",
         "Content-Type: text/plain; charset=UTF-8",
         "Content-Transfer-Encoding: 8bit",
-        "", // end of the headers
-        "", // the body as received begins with an empty line
+        "", // end of the headers; the body follows at once
         "Question 1 sur 5",
         "..",
         "Line with .dot",
         "...two",
         "",
         "P\xC3\xA8re No\xC3\xABl \xE2\x9C\x93",
-        "",
         ".",
         "QUIT",
     };
@@ -162,9 +167,9 @@ void SmtpMailerTest::fullDialogue()
     QVERIFY(qAbs(date.secsTo(QDateTime::currentDateTime())) < 600);
     QCOMPARE(lines.size(), expected.size());
     // The server undoes the doubled dots and gets the text back, line by line.
-    QVERIFY(
-        server.message().endsWith("\r\n\r\nQuestion 1 sur 5\r\n.\r\nLine with .dot\r\n..two\r\n\r\n"
-                                  "P\xC3\xA8re No\xC3\xABl \xE2\x9C\x93\r\n\r\n"));
+    QVERIFY(server.message().endsWith(
+        "8bit\r\n\r\nQuestion 1 sur 5\r\n.\r\nLine with .dot\r\n..two\r\n\r\n"
+        "P\xC3\xA8re No\xC3\xABl \xE2\x9C\x93\r\n"));
 }
 
 void SmtpMailerTest::replyShapes_data()
@@ -181,10 +186,20 @@ void SmtpMailerTest::replyShapes_data()
     QTest::newRow("greeting split inside its line")
         << QByteArray("GREETING") << Reply{{"22", "0 rea", "dy\r\n"}, 30, After::Nothing};
     QTest::newRow("reply split across reads")
-        << QByteArray("HELO") << Reply{{"25", "0 test.local\r", "\n"}, 30, After::Nothing};
-    QTest::newRow("multi-line reply to HELO")
-        << QByteArray("HELO")
-        << Reply{{"250-test.local\r\n250-PIPELINING\r\n250 8BITMIME\r\n"}, 0, After::Nothing};
+        << QByteArray("EHLO") << Reply{{"25", "0 test.local\r", "\n"}, 30, After::Nothing};
+    QTest::newRow("multi-line reply to EHLO split in a line")
+        << QByteArray("EHLO")
+        << Reply{{"250-test.local\r\n250-PIPEL", "INING\r\n250 8BITMIME\r\n"}, 30, After::Nothing};
+    // Only servers that do not know EHLO are asked HELO.
+    QTest::newRow("EHLO unknown") << QByteArray("EHLO")
+                                  << Reply{{"500 5.5.1 What?\r\n"}, 0, After::Nothing};
+    QTest::newRow("EHLO not implemented")
+        << QByteArray("EHLO") << Reply{{"502 5.5.1 Not implemented\r\n"}, 0, After::Nothing};
+    QTest::newRow("recipient will be forwarded")
+        << QByteArray("RCPT") << Reply{{"251 User not local; will forward\r\n"}, 0, After::Nothing};
+    // The message was taken: a server that then closes without a word has the mail.
+    QTest::newRow("closed after taking the message")
+        << QByteArray("END") << Reply{{"250 Ok: queued\r\n"}, 0, After::Close};
     QTest::newRow("multi-line reply split between its lines")
         << QByteArray("MAIL")
         << Reply{{"250-first\r\n250-sec", "ond\r\n250 Ok\r\n"}, 30, After::Nothing};
@@ -206,76 +221,161 @@ void SmtpMailerTest::replyShapes()
     QTRY_VERIFY(server.lines().contains("QUIT"));
     // Every command went at its turn: the message went in data mode, after the 354.
     const QList<QByteArray> lines = server.lines();
-    QCOMPARE(lines.mid(0, 4),
-             (QList<QByteArray>{"HELO example.org", "MAIL FROM: <jean@example.org>",
-                                "RCPT TO: <author@example.net>", "DATA"}));
-    QVERIFY(server.message().endsWith("\r\n\r\nfirst line\r\n.\r\nlast line\r\n\r\n"));
+    const bool helo = key == "EHLO" && reply.chunks.first().startsWith('5');
+    QList<QByteArray> commands{"EHLO example.org", "MAIL FROM:<jean@example.org>",
+                               "RCPT TO:<author@example.net>", "DATA"};
+    if (helo)
+        commands.insert(1, "HELO example.org");
+    QCOMPARE(lines.mid(0, commands.size()), commands);
+    QVERIFY(server.message().endsWith("7bit\r\n\r\nfirst line\r\n.\r\nlast line\r\n"));
     QCOMPARE(lines.last(), QByteArray("QUIT"));
 }
 
 void SmtpMailerTest::failures_data()
 {
-    QTest::addColumn<QByteArray>("key");
-    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<Script>("script");
     QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("lastTrace");
     QTest::addColumn<QString>("traced");
 
-    const QString fatal = QStringLiteral("Error in between smtp - fatal");
-    QTest::newRow("550 to RCPT") << QByteArray("RCPT")
-                                 << Reply{{"550 5.1.1 No such user\r\n"}, 0, After::Nothing} << -1
-                                 << fatal << "error code is 550";
-    QTest::newRow("554 greeting") << QByteArray("GREETING")
-                                  << Reply{{"554 No service\r\n"}, 0, After::Nothing} << -1 << fatal
+    const auto reply = [](const char* text, After after = After::Nothing) {
+        return Reply{{QByteArray(text)}, 0, after};
+    };
+    const Reply silent{{}, 0, After::Nothing};
+    // At every step a refusal (4xx, 5xx) or a reply that is not the one expected there ends
+    // the dialogue at once; so does a server that closes the connection.
+    QTest::newRow("greeting 421") << Script{{"GREETING", reply("421 Busy\r\n")}} << -1
+                                  << "error code is 421";
+    QTest::newRow("greeting 554") << Script{{"GREETING", reply("554 No service\r\n")}} << -1
                                   << "error code is 554";
-    QTest::newRow("452 to the message")
-        << QByteArray("END") << Reply{{"452 Mailbox full\r\n"}, 0, After::Nothing} << -1 << fatal
-        << "error code is 452";
-    QTest::newRow("500 inside a multi-line reply")
-        << QByteArray("HELO") << Reply{{"500-What?\r\n500 Unknown\r\n"}, 0, After::Nothing} << -1
-        << fatal << "error code is 500";
-    // A reply the client does not know gets no answer: it waits until the deadline.
-    QTest::newRow("530 to MAIL") << QByteArray("MAIL")
-                                 << Reply{{"530 5.7.0 Authentication required\r\n"},
-                                          0,
-                                          After::Nothing}
-                                 << 0 << "Timeout at progress step 1"
-                                 << "";
-    QTest::newRow("silent after the greeting")
-        << QByteArray("HELO") << Reply{{}, 0, After::Nothing} << 0 << "Timeout at progress step 0"
-        << "";
+    QTest::newRow("greeting 250") << Script{{"GREETING", reply("250 Hello\r\n")}} << -1
+                                  << "Unexpected reply 250 at progress step 0";
+    QTest::newRow("greeting, then close")
+        << Script{{"GREETING", reply("", After::Close)}} << -1 << "Connection closed by the server";
+    QTest::newRow("EHLO 421") << Script{{"EHLO", reply("421 Closing\r\n")}} << -1
+                              << "error code is 421";
+    QTest::newRow("EHLO 500, HELO 501")
+        << Script{{"EHLO", reply("500 What?\r\n")}, {"HELO", reply("501 Bad domain\r\n")}} << -1
+        << "error code is 501";
+    QTest::newRow("500 inside a multi-line reply to EHLO and HELO")
+        << Script{{"EHLO", reply("500-What?\r\n500 Unknown\r\n")}, {"HELO", reply("500 No\r\n")}}
+        << -1 << "error code is 500";
+    QTest::newRow("EHLO 354") << Script{{"EHLO", reply("354 Go on\r\n")}} << -1
+                              << "Unexpected reply 354 at progress step 0";
+    QTest::newRow("MAIL 530") << Script{{"MAIL", reply("530 5.7.0 Authentication required\r\n")}}
+                              << -1 << "error code is 530";
+    QTest::newRow("MAIL 450") << Script{{"MAIL", reply("450 Try later\r\n")}} << -1
+                              << "error code is 450";
+    QTest::newRow("MAIL 221") << Script{{"MAIL", reply("221 Bye\r\n")}} << -1
+                              << "Unexpected reply 221 at progress step 1";
+    QTest::newRow("RCPT 550") << Script{{"RCPT", reply("550 5.1.1 No such user\r\n")}} << -1
+                              << "error code is 550";
+    QTest::newRow("RCPT 503") << Script{{"RCPT", reply("503 Bad sequence\r\n")}} << -1
+                              << "error code is 503";
+    QTest::newRow("DATA 451") << Script{{"DATA", reply("451 Local error\r\n")}} << -1
+                              << "error code is 451";
+    QTest::newRow("DATA 250") << Script{{"DATA", reply("250 Ok\r\n")}} << -1
+                              << "Unexpected reply 250 at progress step 3";
+    QTest::newRow("message 452") << Script{{"END", reply("452 Mailbox full\r\n")}} << -1
+                                 << "error code is 452";
+    QTest::newRow("message 354") << Script{{"END", reply("354 More\r\n")}} << -1
+                                 << "Unexpected reply 354 at progress step 4";
+    QTest::newRow("message 221") << Script{{"END", reply("221 Bye\r\n")}} << -1
+                                 << "Unexpected reply 221 at progress step 4";
+    QTest::newRow("closed after EHLO")
+        << Script{{"MAIL", reply("", After::Close)}} << -1 << "Connection closed by the server";
+    QTest::newRow("closed instead of 354")
+        << Script{{"DATA", reply("", After::Close)}} << -1 << "Connection closed by the server";
+    QTest::newRow("closed before taking the message")
+        << Script{{"END", reply("", After::Close)}} << -1 << "Connection closed by the server";
     QTest::newRow("reset after MAIL")
-        << QByteArray("MAIL") << Reply{{}, 0, After::Reset} << -1 << fatal
+        << Script{{"MAIL", Reply{{}, 0, After::Reset}}} << -1
         << "Error String returned -> 10054 - Connection reset by peer.";
     QTest::newRow("reset after a partial reply")
-        << QByteArray("RCPT") << Reply{{"25"}, 0, After::Reset} << -1 << fatal
+        << Script{{"RCPT", Reply{{"25"}, 0, After::Reset}}} << -1
         << "Error String returned -> 10054 - Connection reset by peer.";
-    // A normal close leaves nothing to wait for, but counts as the server falling silent.
-    QTest::newRow("closed after HELO")
-        << QByteArray("MAIL") << Reply{{}, 0, After::Close} << 0 << "Timeout at progress step 1"
-        << "";
+    // Only silence waits, and then for one reply deadline.
+    QTest::newRow("silent after the greeting")
+        << Script{{"EHLO", silent}} << 0 << "Timeout at progress step 0";
+    QTest::newRow("silent after DATA")
+        << Script{{"DATA", silent}} << 0 << "Timeout at progress step 3";
 }
 
 void SmtpMailerTest::failures()
 {
-    QFETCH(QByteArray, key);
-    QFETCH(Reply, reply);
+    QFETCH(Script, script);
     QFETCH(int, result);
-    QFETCH(QString, lastTrace);
     QFETCH(QString, traced);
     smtpmailer::setReplyDeadline(400);
 
     ScriptedSmtpServer server;
-    server.setReply(key, reply);
+    for (auto it = script.cbegin(); it != script.cend(); ++it)
+        server.setReply(it.key(), it.value());
     QCOMPARE(send(server.port()), qint16(result));
-    QCOMPARE(this->lastTrace(), lastTrace);
-    if (!traced.isEmpty())
-        QVERIFY2(m_trace.contains(traced), qPrintable(m_trace.join(QLatin1Char('|'))));
+    QVERIFY2(m_trace.contains(traced), qPrintable(m_trace.join(QLatin1Char('|'))));
+    QCOMPARE(lastTrace(), result == 0 ? traced : QStringLiteral("Error in between smtp - fatal"));
+    // Nothing more is said after the failure, and the connection is dropped.
     QVERIFY(!server.lines().contains("QUIT"));
-    if (result == 0) {
-        // On a timeout the socket is dropped.
-        QCOMPARE(smtpmailer::socketHandle(), 0);
+    QCOMPARE(smtpmailer::socketHandle(), 0);
+}
+
+void SmtpMailerTest::transferByServer_data()
+{
+    QTest::addColumn<QByteArray>("ehlo");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QByteArray>("mailFrom");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("bodyLine");
+    const QString accents = QStringLiteral("Très bien");
+    QTest::newRow("8BITMIME offered") << QByteArray("250-test.local\r\n250 8BITMIME\r\n") << accents
+                                      << QByteArray("MAIL FROM:<jean@example.org> BODY=8BITMIME")
+                                      << QByteArray("8bit") << QByteArray("Tr\xC3\xA8s bien");
+    QTest::newRow("8BITMIME not offered")
+        << QByteArray("250-test.local\r\n250 PIPELINING\r\n") << accents
+        << QByteArray("MAIL FROM:<jean@example.org>") << QByteArray("quoted-printable")
+        << QByteArray("Tr=C3=A8s bien");
+    QTest::newRow("HELO server") << QByteArray("502 Not implemented\r\n") << accents
+                                 << QByteArray("MAIL FROM:<jean@example.org>")
+                                 << QByteArray("quoted-printable") << QByteArray("Tr=C3=A8s bien");
+    QTest::newRow("ASCII") << QByteArray("250 test.local\r\n") << QStringLiteral("Good")
+                           << QByteArray("MAIL FROM:<jean@example.org>") << QByteArray("7bit")
+                           << QByteArray("Good");
+    QTest::newRow("line too long for SMTP")
+        << QByteArray("250-test.local\r\n250 8BITMIME\r\n") << QString(1200, u'x')
+        << QByteArray("MAIL FROM:<jean@example.org>") << QByteArray("quoted-printable")
+        << QByteArray(75, 'x') + '=';
+}
+
+void SmtpMailerTest::transferByServer()
+{
+    QFETCH(QByteArray, ehlo);
+    QFETCH(QString, body);
+    QFETCH(QByteArray, mailFrom);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, bodyLine);
+    ScriptedSmtpServer server;
+    server.setReply("EHLO", ehlo);
+    QCOMPARE(send(server.port(), body), qint16(1));
+    QTRY_VERIFY(server.lines().contains("QUIT"));
+    const QList<QByteArray> lines = server.lines();
+    QVERIFY(lines.contains(mailFrom));
+    QVERIFY(lines.contains("Content-Transfer-Encoding: " + encoding));
+    QVERIFY(lines.contains(bodyLine));
+    for (const QByteArray& line : lines)
+        QVERIFY(line.size() <= 998);
+}
+
+void SmtpMailerTest::timeoutBoundsEachWait()
+{
+    // Four replies each come after 150 ms: longer together than the deadline of 250 ms,
+    // which bounds each wait.
+    smtpmailer::setReplyDeadline(250);
+    ScriptedSmtpServer server;
+    for (const QByteArray key : {"EHLO", "MAIL", "RCPT", "END"}) {
+        const QByteArray text = key == "EHLO" ? "250 test.local\r\n" : "250 Ok\r\n";
+        server.setReply(key, Reply{{QByteArray(), text}, 150, After::Nothing});
     }
+    QCOMPARE(send(server.port()), qint16(1));
+    QCOMPARE(lastTrace(), QStringLiteral("Mail sent succesfully"));
 }
 
 void SmtpMailerTest::connectionRefused()
@@ -324,7 +424,9 @@ void SmtpMailerTest::unsafeAddressIsRefused()
         QStringLiteral("author@example.net>\r\nRCPT TO: <evil@example.com"), QString(), QString(),
         From, QStringLiteral("s"), QStringLiteral("b"));
     QCOMPARE(result, qint16(-1));
-    QCOMPARE(lastTrace(), QStringLiteral("Error -Invalid address"));
+    QCOMPARE(lastTrace(),
+             QStringLiteral("Error -Invalid address: the address holds a blank or a control "
+                            "character"));
     QTest::qWait(50);
     QCOMPARE(server.connectionCount(), 0);
 }
@@ -379,7 +481,7 @@ void SmtpMailerTest::freshSocketAfterTimeout()
 {
     smtpmailer::setReplyDeadline(300);
     ScriptedSmtpServer server;
-    server.setReply("MAIL", "530 Authentication required\r\n");
+    server.setReply("MAIL", QByteArray());
     QCOMPARE(send(server.port()), qint16(0));
     QTRY_VERIFY(server.clientClosed());
 
@@ -401,7 +503,7 @@ void SmtpMailerTest::waitsSleep()
     // A silent server and a one-second deadline: a wait that spun would burn the whole second.
     smtpmailer::setReplyDeadline(1000);
     ScriptedSmtpServer server;
-    server.setReply("HELO", QByteArray());
+    server.setReply("EHLO", QByteArray());
     QElapsedTimer wall;
     wall.start();
     const std::clock_t cpuBefore = std::clock();

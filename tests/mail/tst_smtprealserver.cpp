@@ -132,11 +132,11 @@ void SmtpRealServerTest::messageArrivesWhole()
                     (header.startsWith("Message-ID: <") && header.endsWith(".qmail@example.org>"));
     QVERIFY(messageId);
 
-    // The whole text, its dot lines restored by the server, after the one empty line that
-    // opens the body.
+    // The whole text, its dot lines restored by the server, right after the empty line that
+    // ends the headers, and nothing after its last line.
     QByteArray expected = body.toUtf8();
     expected.replace("\r\n", "\n");
-    QCOMPARE(stored.mid(split + 2), "\n" + expected + "\n\n");
+    QCOMPARE(stored.mid(split + 2), expected + "\n");
 }
 
 void SmtpRealServerTest::cleanup()

@@ -62,6 +62,9 @@ private slots:
     void version4File();
     void fileWithoutHeader();
     void fileChangedBetweenReads();
+    void snapshotKeepsItsReading();
+    void keyTree_data();
+    void keyTree();
     void expandEnvironmentStrings_data();
     void expandEnvironmentStrings();
 
@@ -353,6 +356,69 @@ void TestRegistry::fileChangedBetweenReads()
     QVERIFY(!registry.KeyExists());
     install(fixture(QStringLiteral("registry.reg")));
     QVERIFY(registry.KeyExists());
+}
+
+void TestRegistry::snapshotKeepsItsReading()
+{
+    install("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\K]\r\n\"Port\"=\"25\"\r\n");
+    const auto snapshot = RegFileStore::snapshot(RegFileStore::defaultPath());
+    install("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\K]\r\n\"Port\"=\"587\"\r\n");
+    const auto port = [](std::shared_ptr<const korvane::RegistryStore> store) {
+        Registry registry(std::move(store));
+        registry.setClassKey(Registry::HKEY_CURRENT_USER);
+        registry.setSectionKey(QStringLiteral("Software\\K"));
+        registry.setValueKey(QStringLiteral("Port"));
+        return registry.Value().toString();
+    };
+    QCOMPARE(port(snapshot), QStringLiteral("25"));
+    QCOMPARE(port(std::make_shared<RegFileStore>(RegFileStore::defaultPath())),
+             QStringLiteral("587"));
+}
+
+void TestRegistry::keyTree_data()
+{
+    QTest::addColumn<QByteArray>("body"); // after the header line
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("value"); // of "V"; "-" for a missing key
+    QByteArray deep = "[HKEY_CURRENT_USER";
+    QString deepPath;
+    for (int i = 0; i < 3000; ++i) {
+        deep += "\\k";
+        deepPath += QStringLiteral("k\\");
+    }
+    deep += "]\r\n\"V\"=\"bottom\"\r\n";
+    QTest::newRow("3000 levels deep") << deep << deepPath << "bottom";
+    QTest::newRow("halfway down a deep key") << deep << deepPath.left(3000) << "";
+    QTest::newRow("below the deepest") << deep << deepPath + QStringLiteral("k") << "-";
+    const QByteArray removed = "[HKEY_CURRENT_USER\\A\\B]\r\n\"V\"=\"old\"\r\n"
+                               "[-HKEY_CURRENT_USER\\A]\r\n";
+    QTest::newRow("removed with its parent") << removed << "A\\B"
+                                             << "-";
+    QTest::newRow("made again after removal") << removed + "[HKEY_CURRENT_USER\\A\\B]\r\n"
+                                              << "A\\B"
+                                              << "";
+    QTest::newRow("removal of a missing key")
+        << QByteArray("[-HKEY_CURRENT_USER\\X\\Y]\r\n[HKEY_CURRENT_USER\\X]\r\n\"V\"=\"x\"\r\n")
+        << "x"
+        << "x";
+    QTest::newRow("other letter case")
+        << QByteArray("[HKEY_CURRENT_USER\\Ab]\r\n\"v\"=\"1\"\r\n") << "aB"
+        << "1";
+}
+
+void TestRegistry::keyTree()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, section);
+    QFETCH(QString, value);
+    install("Windows Registry Editor Version 5.00\r\n\r\n" + body);
+    Registry registry;
+    registry.setClassKey(Registry::HKEY_CURRENT_USER);
+    registry.setSectionKey(section);
+    registry.setValueKey(QStringLiteral("V"));
+    QCOMPARE(registry.KeyExists(), value != QStringLiteral("-"));
+    if (registry.KeyExists())
+        QCOMPARE(registry.Value().toString(), value);
 }
 
 void TestRegistry::expandEnvironmentStrings_data()

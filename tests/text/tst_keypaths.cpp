@@ -157,6 +157,18 @@ private slots:
                                                   << "x" << true << true << false << original;
         QTest::newRow("huge position") << "Wagon 99999999999999999999"
                                        << "x" << true << true << false << original;
+        // A key refused after an entry was made for it leaves no entry behind.
+        QTest::newRow("new entry, then no position") << "Wagon Brakes 0"
+                                                     << "x" << true << true << false << original;
+        QTest::newRow("new entry, then two blanks") << "Wagon Brakes  Type"
+                                                    << "x" << true << true << false << original;
+        QTest::newRow("renamed to nothing") << "Wagon #Mass"
+                                            << "" << true << false << false << original;
+        QTest::newRow("no name after #") << "Wagon #"
+                                         << "x" << true << false << false << original;
+        QTest::newRow("text turned list, then no position")
+            << "Wagon Mass Unit -1"
+            << "x" << true << true << false << original;
         QTest::newRow("empty key") << ""
                                    << "x" << true << true << false << original;
         QTest::newRow("quoted segment with blank")

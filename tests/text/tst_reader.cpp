@@ -145,28 +145,39 @@ private slots:
     void readFileMissing_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("missing") << "nope.eng";
-        QTest::newRow("hidden") << ".hidden.eng";
-        QTest::newRow("folder") << "folder";
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("missing") << "nope.eng" << 4 << "File {}";
+        QTest::newRow("folder") << "folder" << 75
+                                << "Path/File access error: {} is a folder, not a file";
     }
     void readFileMissing()
     {
         QFETCH(QString, name);
+        QFETCH(int, number);
+        QFETCH(QString, description);
         QTemporaryDir dir;
         QDir(dir.path()).mkdir(QStringLiteral("folder"));
-        QFile hidden(dir.filePath(QStringLiteral(".hidden.eng")));
-        QVERIFY(hidden.open(QIODevice::WriteOnly));
-        hidden.write("A ( 1 )");
-        hidden.close();
         const QString path = dir.filePath(name);
         try {
             TokenUtils::ReadFile(path, true);
             QFAIL("no error raised");
         } catch (const Error& e) {
-            QCOMPARE(e.number(), 4);
+            QCOMPARE(e.number(), number);
             QCOMPARE(e.source(), QStringLiteral("TokenUtils.ReadFile"));
-            QCOMPARE(e.description(), QStringLiteral("File ") + path);
+            QCOMPARE(e.description(), QString(description).replace(QStringLiteral("{}"), path));
         }
+    }
+
+    void dotFileIsRead()
+    {
+        QTemporaryDir dir;
+        QFile hidden(dir.filePath(QStringLiteral(".hidden.eng")));
+        QVERIFY(hidden.open(QIODevice::WriteOnly));
+        hidden.write("A ( 1 )");
+        hidden.close();
+        QCOMPARE(TokenUtils::GetText(TokenUtils::ReadFile(hidden.fileName(), false), 0, false),
+                 QStringLiteral("A ( 1 )\r\n"));
     }
 
     void garbageNeverCrashes()

@@ -54,6 +54,8 @@ class TestRobustness : public QObject
 private slots:
     void quotedNameSettles_data();
     void quotedNameSettles();
+    void nulInNameKeepsOneEntry_data();
+    void nulInNameKeepsOneEntry();
     void quotedTextSettles_data();
     void quotedTextSettles();
     void setValueStopsAtReaderDepth();
@@ -85,6 +87,8 @@ void TestRobustness::quotedNameSettles_data()
         << QStringLiteral("a\"b c") << QStringLiteral("\"a\"b c\"");
     QTest::newRow("quoted with blank") << QStringLiteral("\"x y\"") << QStringLiteral("\"x y\"");
     QTest::newRow("parenthesis") << QStringLiteral("a(b") << QStringLiteral("\"a(b\"");
+    QTest::newRow("NUL inside") << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
+                                << QStringLiteral("\"a") + QChar(0) + QStringLiteral("b\"");
 }
 
 void TestRobustness::quotedNameSettles()
@@ -99,6 +103,29 @@ void TestRobustness::quotedNameSettles()
     QCOMPARE(again.list()->Value(1).text(), QStringLiteral("v"));
     const QString second = fileForm(again);
     QCOMPARE(fileForm(TokenUtils::ReadText(second, false)), second);
+}
+
+void TestRobustness::nulInNameKeepsOneEntry_data()
+{
+    QTest::addColumn<OptionValue>("value");
+    QTest::newRow("bare word") << OptionValue(QString());
+    QTest::newRow("with a text") << OptionValue(QStringLiteral("v"));
+    QTest::newRow("with a block") << listOf(QStringLiteral("x"), OptionValue(QStringLiteral("1")));
+}
+
+void TestRobustness::nulInNameKeepsOneEntry()
+{
+    QFETCH(OptionValue, value);
+    const QString name = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    OptionValue block = listOf(name, value);
+    block.list()->Add(QStringLiteral("Mass"), OptionValue(QStringLiteral("1t")));
+    const QString first = fileForm(listOf(QStringLiteral("Wagon"), block));
+    const OptionValue again = TokenUtils::ReadText(first, false);
+    const OptionValue wagon = TokenUtils::GetValue(again, QStringLiteral("Wagon"));
+    QVERIFY(wagon.isList());
+    QCOMPARE(wagon.list()->Count(), 2);
+    QCOMPARE(TokenUtils::GetValue(wagon, QStringLiteral("Mass")).text(), QStringLiteral("1t"));
+    QCOMPARE(fileForm(again), first);
 }
 
 void TestRobustness::quotedTextSettles_data()

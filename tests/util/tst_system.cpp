@@ -130,6 +130,40 @@ private slots:
         QCOMPARE(System::RelativePath(from, to), relative);
     }
 
+    void nativePath_data()
+    {
+        QTest::addColumn<QString>("existing"); // made before the call: file, or "link"
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("native");
+        QTest::newRow("name with a backslash") << "file"
+                                               << "a\\b.eng"
+                                               << "a\\b.eng";
+        QTest::newRow("dangling link with a backslash") << "link"
+                                                        << "a\\b.eng"
+                                                        << "a\\b.eng";
+        QTest::newRow("missing: Windows separators") << ""
+                                                     << "a\\b.eng"
+                                                     << "a/b.eng";
+        QTest::newRow("plain name") << ""
+                                    << "a/b.eng"
+                                    << "a/b.eng";
+    }
+    void nativePath()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, name);
+        QFETCH(QString, native);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (existing == QStringLiteral("file")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (existing == QStringLiteral("link")) {
+            QVERIFY(QFile::link(QStringLiteral("nowhere"), path));
+        }
+        QCOMPARE(System::NativePath(path), dir.filePath(native));
+    }
+
     void exists()
     {
         QTemporaryDir dir;
@@ -142,7 +176,8 @@ private slots:
         QDir(dir.path()).mkdir(QStringLiteral("folder.eng"));
         QVERIFY(System::Exists(dir.filePath(QStringLiteral("loco.eng"))));
         QVERIFY(!System::Exists(dir.filePath(QStringLiteral("LOCO.eng"))));
-        QVERIFY(!System::Exists(dir.filePath(QStringLiteral(".hidden.eng"))));
+        // A dot file named explicitly is an ordinary file.
+        QVERIFY(System::Exists(dir.filePath(QStringLiteral(".hidden.eng"))));
         QVERIFY(!System::Exists(dir.filePath(QStringLiteral("folder.eng"))));
         QVERIFY(!System::Exists(dir.filePath(QStringLiteral("missing.eng"))));
         QVERIFY(!System::Exists(QString()));
