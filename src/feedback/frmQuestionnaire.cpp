@@ -140,6 +140,12 @@ void frmQuestionnaire::buildControls()
         b->setAutoDefault(false);
         return b;
     };
+    // Says that the answers are being sent, left of the buttons.
+    m_lblEtat = new QLabel(this);
+    m_lblEtat->setObjectName(QStringLiteral("lblEtat"));
+    m_lblEtat->setGeometry(Twips::rect(120, 2760, 1935, 375));
+    m_lblEtat->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_lblEtat->hide();
     m_cmdPrecedent = button("cmdPrecedent", 2160, "QuestPrec");
     m_cmdSuivant = button("cmdSuivant", 3360, "QuestNext");
     m_cmdAnnuler = button("cmdAnnuler", 4560, "QuestCancel");
@@ -155,8 +161,9 @@ void frmQuestionnaire::Load()
 {
     NLS_Support& nls = NLS_Support::instance();
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        // The frame and the question's controls get their texts per question.
-        if (designName(control).endsWith(QStringLiteral("Quest")))
+        // The frame and the question's controls get their texts per question, the state
+        // line while the answers are being sent.
+        if (designName(control).endsWith(QStringLiteral("Quest")) || control == m_lblEtat)
             continue;
         auto* button = qobject_cast<QPushButton*>(control);
         auto* frame = qobject_cast<QGroupBox*>(control);
@@ -360,6 +367,12 @@ void frmQuestionnaire::cmdPrecedent_Click()
 
 void frmQuestionnaire::cmdAnnuler_Click()
 {
+    // While the answers are being sent the button cancels the sending.
+    if (m_sending) {
+        m_cancelled = true;
+        smtpmailer::closeSocket();
+        return;
+    }
     if (m_current == questionCount())
         Finish();
     else
@@ -370,21 +383,31 @@ void frmQuestionnaire::Finish()
 {
     if (m_sending || !MemoriserReponse())
         return;
+    NLS_Support& nls = NLS_Support::instance();
+    // The window says it is sending, and its last button cancels the sending.
     m_cmdPrecedent->setEnabled(false);
-    m_cmdAnnuler->setEnabled(false);
+    m_cmdAnnuler->setText(nls.GetMsg(QStringLiteral("QuestCancel")));
+    m_lblEtat->setText(nls.GetMsg(QStringLiteral("QuestSending")));
+    m_lblEtat->show();
     m_sending = true;
+    m_cancelled = false;
+    m_linkFailed = false;
     bool sent = false;
     {
         const WaitCursor busy;
-        NLS_Support& nls = NLS_Support::instance();
         sent = EnvoyerQuestionnaire(
             nls.GetMsg(QStringLiteral("*AdresseEmail")), nls.GetMsg(QStringLiteral("*Author")),
             QuestionnaireText::subject(), RecuperationTexteQuestionnaire(m_questions, m_answers));
     }
     m_sending = false;
-    if (sent)
+    m_lblEtat->hide();
+    if (sent) {
         LaunchSettings::setSent();
-    m_cmdAnnuler->setEnabled(true);
+        nls.SendMsg(0, QStringLiteral("QuestSent"));
+    } else if (m_linkFailed) {
+        // Nothing went out: the answers are asked for again at the next start.
+        nls.SendMsg(1, QStringLiteral("QuestLinkFailed"));
+    }
     close();
 }
 
@@ -398,8 +421,13 @@ bool frmQuestionnaire::EnvoyerQuestionnaire(const QString& iAddress, const QStri
                                             const QString& iSubject, const QString& iBody)
 {
     return QuestionnaireDispatch::EnvoyerQuestionnaire(
-        iAddress, iName, iSubject, iBody, [](const QString& link) {
-            return ShellExecuteModule::OpenWithShell(link, ShellExecuteModule::SW_SHOWMAXIMIZED);
+        iAddress, iName, iSubject, iBody, [this](const QString& link) {
+            // A cancelled sending opens no link either.
+            if (m_cancelled)
+                return false;
+            const bool opened = ShellExecuteModule::OpenAndWait(link);
+            m_linkFailed = !opened;
+            return opened;
         });
 }
 
@@ -441,7 +469,7 @@ void frmQuestionnaire::keyPressEvent(QKeyEvent* event)
 void frmQuestionnaire::closeEvent(QCloseEvent* event)
 {
     // While the answers are being sent the window stays, so that they are not sent twice.
-    if (!m_cmdAnnuler->isEnabled()) {
+    if (m_sending) {
         event->ignore();
         return;
     }

@@ -44,8 +44,8 @@ public:
 
     // Sends the answers, over SMTP through the user's account or else as a mailto: link
     // handed to the desktop; true when they went out.
-    static bool EnvoyerQuestionnaire(const QString& iAddress, const QString& iName,
-                                     const QString& iSubject, const QString& iBody);
+    bool EnvoyerQuestionnaire(const QString& iAddress, const QString& iName,
+                              const QString& iSubject, const QString& iBody);
 
     int currentQuestion() const { return m_current; }
     int questionCount() const;
@@ -93,12 +93,15 @@ private:
     QPushButton* m_cmdPrecedent = nullptr;
     QPushButton* m_cmdSuivant = nullptr;
     QPushButton* m_cmdAnnuler = nullptr;
+    QLabel* m_lblEtat = nullptr; // "Sending…" while the answers go out
 
     OptionValue m_questions;
     qint16 m_current = 1;
     OptionValue m_answers;
     bool m_escapeCancels = true;
     bool m_sending = false;
+    bool m_cancelled = false;  // the user cancelled the sending
+    bool m_linkFailed = false; // the mail link was tried and no program took it
     bool m_holdingOwner = false;
     bool m_unloaded = false;
 };

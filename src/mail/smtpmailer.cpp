@@ -526,6 +526,8 @@ void smtpmailer::closeSocket()
         WinsockBas::CloseSocket(s.socketHandle);
     s.socketHandle = 0;
     s.replyBuffer.clear();
+    // A dialogue waiting for this connection ends at once (the user cancelled it).
+    s.closed = true;
 }
 
 } // namespace korvane

@@ -94,6 +94,9 @@ const BuiltInText kTexts[] = {
         {u"MessageGivenTwice", u"Ce fichier donne cette valeur deux fois : le simulateur prend la dernière, affichée ici"},
         {u"MessageIncludeMissing", u"Le fichier inclus {0} est introuvable"},
         {u"MessageIncludeLoop", u"Le fichier {0} s'inclut lui-même : il n'est pas relu"},
+        {u"QuestSending", u"Envoi des réponses…"},
+        {u"QuestSent", u"Merci ! Vos réponses ont été envoyées."},
+        {u"QuestLinkFailed", u"Aucun programme de messagerie n'a pu être ouvert : le questionnaire vous sera proposé à nouveau au prochain démarrage."},
 };
 // clang-format on
 

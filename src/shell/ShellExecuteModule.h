@@ -19,6 +19,15 @@ public:
     // opened program decides how its window appears.
     static bool OpenWithShell(const QString& target, int windowStyle);
 
+    // Opens a link with the desktop's opener program (xdg-open) and waits until it has
+    // ended, so that a link no program took counts as not opened: the opener's exit code
+    // says whether it worked. Without an opener program the desktop services are asked.
+    // The window keeps painting meanwhile.
+    static bool OpenAndWait(const QString& target);
+    // The opener program; tests set one of their own, or none.
+    static void setOpenerProgram(const QString& program);
+    static QString openerProgram();
+
     // The address the target stands for: an absolute or existing path becomes a file address,
     // anything else is taken as typed, as in a browser's address bar.
     static QUrl urlFor(const QString& target);

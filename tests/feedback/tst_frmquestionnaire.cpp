@@ -10,12 +10,14 @@
 #include "mail/smtpmailer.h"
 #include "nls/NLS_Specifique.h"
 #include "nls/NLS_Support.h"
+#include "shell/ShellExecuteModule.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -90,6 +92,9 @@ private slots:
     void finishWithServerRefusingOpensLink();
     void finishWithNowhereToSend();
     void busyWhileSending();
+    void cancelWhileSending();
+    void linkNoProgramTookIsSaid();
+    void successIsConfirmed();
 
 private:
     frmQuestionnaire* open();
@@ -115,6 +120,9 @@ void TestFrmQuestionnaire::init()
     smtpmailer::setReplyDeadline(1500);
     m_owner = new QWidget;
     m_owner->setObjectName(QStringLiteral("owner"));
+    // Links go to the desktop services, which the tests catch; the opener program is
+    // tested on its own.
+    ShellExecuteModule::setOpenerProgram(QString());
 }
 
 void TestFrmQuestionnaire::cleanup()
@@ -619,7 +627,9 @@ void TestFrmQuestionnaire::busyWhileSending()
         bool checked = false;
         bool sending = false;
         bool waitCursor = false;
-        bool cancelEnabled = true;
+        bool cancelEnabled = false;
+        QString cancelText;
+        QString state;
         bool previousEnabled = true;
         bool closeRefused = false;
         bool escapeIgnored = false;
@@ -630,6 +640,9 @@ void TestFrmQuestionnaire::busyWhileSending()
         seen.waitCursor = QApplication::overrideCursor() &&
                           QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         seen.cancelEnabled = driver.button("cmdAnnuler")->isEnabled();
+        seen.cancelText = driver.button("cmdAnnuler")->text();
+        auto* state = window->findChild<QLabel*>(QStringLiteral("lblEtat"));
+        seen.state = state && state->isVisible() ? state->text() : QString();
         seen.previousEnabled = driver.button("cmdPrecedent")->isEnabled();
         seen.closeRefused = !window->close() && window->isVisible();
         QTest::keyClick(window, Qt::Key_Escape);
@@ -640,7 +653,10 @@ void TestFrmQuestionnaire::busyWhileSending()
     QVERIFY(seen.checked);
     QVERIFY(seen.sending);
     QVERIFY(seen.waitCursor);
-    QVERIFY(!seen.cancelEnabled);
+    // The window says it is sending and offers to cancel.
+    QVERIFY(seen.cancelEnabled);
+    QCOMPARE(seen.cancelText, NLS_Support::instance().GetMsg(QStringLiteral("QuestCancel")));
+    QCOMPARE(seen.state, NLS_Support::instance().GetMsg(QStringLiteral("QuestSending")));
     QVERIFY(!seen.previousEnabled);
     QVERIFY(seen.closeRefused);
     QVERIFY(seen.escapeIgnored);
@@ -651,6 +667,75 @@ void TestFrmQuestionnaire::busyWhileSending()
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!window->isSending());
     QVERIFY(!window->isVisible());
+    QTRY_VERIFY(m_window.isNull());
+}
+
+void TestFrmQuestionnaire::cancelWhileSending()
+{
+    UrlCatcher links;
+    ScriptedSmtpServer server;
+    // A server that accepts the connection and says nothing for a long while.
+    server.setReply("GREETING", {{"220-test.local\r\n", "220 ready\r\n"}, 20000});
+    QVERIFY(installMailAccount(server.port()));
+    smtpmailer::setReplyDeadline(smtpmailer::DefaultDeadlineMs);
+    frmQuestionnaire* window = open();
+    QuestionnaireDriver driver(window);
+    driver.answerAll(Choices, Comment);
+    QTimer::singleShot(100, window, [&driver] { driver.button("cmdAnnuler")->click(); });
+    driver.cancel();
+    // Ended by the click: the greeting never came, so nothing more was said; nothing sent,
+    // no link opened.
+    QVERIFY(!server.lines().contains("EHLO"));
+    QVERIFY(!server.lines().contains("HELO"));
+    QVERIFY(links.urls.isEmpty());
+    QVERIFY(!LaunchSettings::sent());
+    QVERIFY(!window->isSending());
+    QTRY_VERIFY(m_window.isNull());
+}
+
+void TestFrmQuestionnaire::linkNoProgramTookIsSaid()
+{
+    // No account, and the desktop's opener finds no mail program: it says so and exits 1.
+    const QString opener = m_dir->filePath(QStringLiteral("xdg-open"));
+    QFile script(opener);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 1\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ShellExecuteModule::setOpenerProgram(opener);
+    RecordingSink sink;
+    frmQuestionnaire* window = open();
+    answerAndFinish(window);
+    QVERIFY(!LaunchSettings::sent());
+    QCOMPARE(sink.notices.size(), 1);
+    QCOMPARE(sink.notices.first().level, 1);
+    QCOMPARE(sink.notices.first().text,
+             NLS_Support::instance().GetMsg(QStringLiteral("QuestLinkFailed")));
+    QTRY_VERIFY(m_window.isNull());
+
+    // An opener that worked counts as sent.
+    QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("#!/bin/sh\nexit 0\n");
+    script.close();
+    sink.notices.clear();
+    frmQuestionnaire* again = open();
+    answerAndFinish(again);
+    QVERIFY(LaunchSettings::sent());
+    QTRY_VERIFY(m_window.isNull());
+}
+
+void TestFrmQuestionnaire::successIsConfirmed()
+{
+    ScriptedSmtpServer server;
+    QVERIFY(installMailAccount(server.port()));
+    RecordingSink sink;
+    frmQuestionnaire* window = open();
+    answerAndFinish(window);
+    QVERIFY(LaunchSettings::sent());
+    QCOMPARE(sink.notices.size(), 1);
+    QCOMPARE(sink.notices.first().level, 0);
+    QCOMPARE(sink.notices.first().text,
+             NLS_Support::instance().GetMsg(QStringLiteral("QuestSent")));
     QTRY_VERIFY(m_window.isNull());
 }
 
