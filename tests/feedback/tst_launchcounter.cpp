@@ -4,6 +4,7 @@
 #include "feedback/LaunchSettings.h"
 #include "feedback/frmQuestionnaire.h"
 #include "nls/NLS_Support.h"
+#include "shell/ShellExecuteModule.h"
 #include "text/TokenUtils.h"
 
 #include <QApplication>
@@ -54,6 +55,8 @@ void TestLaunchCounter::init()
     qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toLocal8Bit());
     m_main = new QWidget;
     m_main->setWindowTitle(QStringLiteral("main"));
+    // Links go to the desktop services, which the tests catch.
+    ShellExecuteModule::setOpenerProgram(QString());
 }
 
 void TestLaunchCounter::cleanup()
