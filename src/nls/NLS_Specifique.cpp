@@ -94,6 +94,7 @@ const BuiltInText kTexts[] = {
         {u"MessageGivenTwice", u"Ce fichier donne cette valeur deux fois : le simulateur prend la dernière, affichée ici"},
         {u"MessageIncludeMissing", u"Le fichier inclus {0} est introuvable"},
         {u"MessageIncludeLoop", u"Le fichier {0} s'inclut lui-même : il n'est pas relu"},
+        {u"InterfaceFilter", u"Chercher un paramètre ({0})"},
 };
 // clang-format on
 

@@ -126,6 +126,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts_data()
     QTest::newRow("MessageGivenTwice") << 75 << 0;
     QTest::newRow("MessageIncludeMissing") << 76 << 1;
     QTest::newRow("MessageIncludeLoop") << 77 << 1;
+    QTest::newRow("InterfaceFilter") << 78 << 1;
 }
 
 void TestNlsSpecifique::keysInOrderWithArgumentCounts()
@@ -133,7 +134,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts()
     QFETCH(int, position);
     QFETCH(int, arguments);
     const OptionsPtr values = table();
-    QCOMPARE(values->Count(), 77);
+    QCOMPARE(values->Count(), 78);
     QCOMPARE(values->Name(position), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(NLS_Support::argumentCount(values->Value(position).text()), arguments);
 }
@@ -230,7 +231,7 @@ void TestNlsSpecifique::eachCallMakesANewTable()
     before->Add(QStringLiteral("Stale"), QStringLiteral("x"));
     specifique.GetDefaultValues(language, values);
     QVERIFY(values != before);
-    QCOMPARE(values->Count(), 77);
+    QCOMPARE(values->Count(), 78);
     QCOMPARE(before->Count(), 1);
 }
 
