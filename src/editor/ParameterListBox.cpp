@@ -17,7 +17,9 @@ constexpr int kGroupedRole = Qt::UserRole + 2;
 constexpr int kSmallestGroup = 2;
 
 // Parameters under a header are drawn indented, so that a parameter of no group that
-// follows a group is not read as one of its members.
+// follows a group is not read as one of its members. The item keeps its width: a name too
+// long for the list ends in an ellipsis (its tooltip shows it whole) rather than widening
+// the list behind a scroll bar.
 class GroupIndentDelegate : public QStyledItemDelegate
 {
 public:
@@ -30,14 +32,6 @@ public:
         if (index.data(kGroupedRole).toBool())
             indented.rect.setLeft(option.rect.left() + indent(option));
         QStyledItemDelegate::paint(painter, indented, index);
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (index.data(kGroupedRole).toBool())
-            size.rwidth() += indent(option);
-        return size;
     }
 
 private:
