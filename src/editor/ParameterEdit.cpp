@@ -90,15 +90,19 @@ NumberAndUnit splitNumberAndUnit(const QString& text, const QStringList& units)
 
 } // namespace
 
-ParameterEdit::ParameterEdit(const QString& name, const OptionValue& definition,
-                             const VehicleDocument& document)
-    : m_name(name), m_definition(definition)
+QString ParameterEdit::descriptionOf(const OptionValue& definition)
 {
     QString description = textOf(Traitement::localizedEntry(
         definition, QStringLiteral("Description"), OptionValue(QString())));
     if (description.startsWith(u'"'))
         description = description.mid(1, description.size() - 2);
-    m_description = description.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    return description.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+}
+
+ParameterEdit::ParameterEdit(const QString& name, const OptionValue& definition,
+                             const VehicleDocument& document)
+    : m_name(name), m_definition(definition), m_description(descriptionOf(definition))
+{
     m_type = textOf(TokenUtils::GetValue(definition, QStringLiteral("Type")));
     // "Key ( )" holds no text: the value is kept outside the file, as with an empty text.
     const OptionValue key = TokenUtils::GetValue(definition, QStringLiteral("Key"));

@@ -105,6 +105,8 @@ public:
     static bool readNumber(const QString& text, double* value);
     // A number as files write it: sign, digits, point, exponent; nothing else.
     static bool isFileNumber(QStringView text);
+    // A definition's description as the window shows it (each \n escape a line break).
+    static QString descriptionOf(const OptionValue& definition);
 
 private:
     void readValue(const VehicleDocument& document);

@@ -4,10 +4,12 @@
 #include "controls/ctlPopupButton.h"
 #include "controls/dlgDialog.h"
 #include "editor/ParameterEdit.h"
+#include "editor/ParameterFilter.h"
 #include "editor/ParameterListBox.h"
 #include "editor/Traitement.h"
 #include "editor/TreeFileWriter.h"
 #include "feedback/LaunchCounter.h"
+#include "feedback/LaunchSettings.h"
 #include "nls/NLS_Specifique.h"
 #include "nls/NLS_Support.h"
 #include "shell/ShellExecuteModule.h"
@@ -35,6 +37,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 #include <cmath>
@@ -44,6 +47,15 @@ namespace korvane {
 namespace {
 
 const char* const kTag = "tag";
+
+// The window's designed size, in twips; it opens at this size and is never smaller.
+constexpr int kDesignedWidth = 8100;
+constexpr int kDesignedHeight = 4305;
+// The designed widths of the list and of the value area share a wider window's extra width.
+constexpr int kListWidth = 3135;
+constexpr int kValueWidth = 4455;
+// The window's size and position, in the per-user settings.
+const QString kGeometryKey = QStringLiteral("Window/Geometry");
 
 QString textOf(const OptionValue& value)
 {
@@ -71,9 +83,12 @@ frmPrincipal::~frmPrincipal()
 
 void frmPrincipal::buildControls()
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(Twips::toPixels(8100), Twips::toPixels(4305));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    // Opens at the designed size; the list and the value area grow with the window.
+    const QSize designed(Twips::toPixels(kDesignedWidth), Twips::toPixels(kDesignedHeight));
+    setMinimumSize(designed);
+    resize(designed);
     // The window was laid out for an 8-point dialog font; the desktop's font family at that
     // size keeps every caption inside its control.
     QFont dialogFont = font();
@@ -122,9 +137,13 @@ void frmPrincipal::buildControls()
 
     m_lblAideParametres =
         label("lblAideParametres", Twips::rect(120, 600, 3135, 255), "InterfaceLstParam");
+    // The search box takes the top of the list's designed place.
+    m_txtFiltre = new QLineEdit(this);
+    m_txtFiltre->setObjectName(QStringLiteral("txtFiltre"));
+    m_txtFiltre->setClearButtonEnabled(true);
+    m_txtFiltre->installEventFilter(this);
     m_lstParametres = new ParameterListBox(this);
     m_lstParametres->setObjectName(QStringLiteral("lstParametres"));
-    m_lstParametres->setGeometry(Twips::rect(120, 840, 3135, 3375));
     m_lblAideParametres->setBuddy(m_lstParametres);
 
     m_lblAideValeur =
@@ -150,9 +169,8 @@ void frmPrincipal::buildControls()
     m_lblNote->setForegroundRole(QPalette::PlaceholderText);
     m_lblNote->hide();
 
-    m_cmdEnregistrer =
-        button("cmdEnregistrer", Twips::rect(5160, 3840, 1335, 375), "InterfaceSave");
-    m_cmdQuitter = button("cmdQuitter", Twips::rect(6600, 3840, 1335, 375), "InterfaceQuit");
+    m_cmdEnregistrer = button("cmdEnregistrer", QRect(), "InterfaceSave");
+    m_cmdQuitter = button("cmdQuitter", QRect(), "InterfaceQuit");
 
     // The menu that the popup button opens; it has no menu bar of its own.
     m_mnuHiddenPopup = new QMenu(QStringLiteral("*InterfaceNul"));
@@ -185,6 +203,24 @@ void frmPrincipal::buildControls()
     m_mnuLangueChoix << builtIn;
     separator("mnuBarre4");
     m_mnuQuitter = item("mnuQuitter", "InterfaceQuit");
+
+    // The menu's shortcuts work while the menu is closed: the window holds the items too.
+    m_mnuOuvrir->setShortcut(QKeySequence::Open);
+    m_mnuEnregistrer->setShortcut(QKeySequence::Save);
+    // Not every desktop defines these two standard keys; these are the usual ones.
+    m_mnuEnregistrerSous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    m_mnuQuitter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addActions({m_mnuOuvrir, m_mnuEnregistrer, m_mnuEnregistrerSous, m_mnuQuitter});
+    m_mnuRechercher = new QAction(this);
+    m_mnuRechercher->setObjectName(QStringLiteral("mnuRechercher"));
+    m_mnuRechercher->setShortcut(QKeySequence::Find);
+    addAction(m_mnuRechercher);
+    connect(m_mnuRechercher, &QAction::triggered, this, [this] {
+        m_txtFiltre->setFocus(Qt::ShortcutFocusReason);
+        m_txtFiltre->selectAll();
+    });
+    connect(m_txtFiltre, &QLineEdit::textChanged, this, &frmPrincipal::applyFilter);
+    placeControls();
 
     connect(m_lstParametres, &QListWidget::currentRowChanged, this,
             &frmPrincipal::lstParametres_Click);
@@ -241,6 +277,7 @@ bool frmPrincipal::startUp(const QString& configurationPath, const QString& comm
     Load();
     updateCaption();
     m_shownIndex = -1;
+    restoreWindowGeometry();
 
     const QString appName = GetMsg(QStringLiteral("*AppName"));
     if (mCreateAssociation::CreateAssociation(QStringLiteral("eng"), appName,
@@ -356,6 +393,9 @@ void frmPrincipal::Load()
             applyCaption(action, action->text());
     }
     m_mnuLangue->setTitle(m_mnuLangue->menuAction()->text());
+    m_txtFiltre->setPlaceholderText(
+        GetMsg(QStringLiteral("InterfaceFilter"),
+               {m_mnuRechercher->shortcut().toString(QKeySequence::NativeText)}));
     placeLinkLabels();
     fillParameterList();
 }
@@ -381,6 +421,8 @@ void frmPrincipal::fillParameterList()
         m_shownIndex = shownRow;
     if (m_document.isOpen())
         markParameters();
+    // What the user typed in the filter still narrows the new list.
+    applyFilter();
     if (!m_edit || m_shownIndex < 0)
         return;
     const QString name = m_lstParametres->item(m_shownIndex)->text();
@@ -405,6 +447,102 @@ void frmPrincipal::placeLinkLabels()
     }
 }
 
+int frmPrincipal::listGrowth() const
+{
+    const int extra = std::max(0, width() - Twips::toPixels(kDesignedWidth));
+    return extra * kListWidth / (kListWidth + kValueWidth);
+}
+
+int frmPrincipal::valueGrowth() const
+{
+    return std::max(0, width() - Twips::toPixels(kDesignedWidth)) - listGrowth();
+}
+
+int frmPrincipal::heightGrowth() const
+{
+    return std::max(0, height() - Twips::toPixels(kDesignedHeight));
+}
+
+void frmPrincipal::placeControls()
+{
+    // The designed places, in twips, with what a larger window adds: the list grows down
+    // and to the right, the value area moves right with it and grows, the buttons keep to
+    // the bottom right corner.
+    const int list = listGrowth();
+    const int value = valueGrowth();
+    const int down = heightGrowth();
+    m_lblTitre->setGeometry(Twips::rect(1560, 120, 6375, 255).adjusted(0, 0, list + value, 0));
+    m_lblAideParametres->setGeometry(Twips::rect(120, 600, 3135, 255).adjusted(0, 0, list, 0));
+    m_txtFiltre->setGeometry(Twips::rect(120, 840, 3135, 285).adjusted(0, 0, list, 0));
+    m_lstParametres->setGeometry(Twips::rect(120, 1200, 3135, 3015).adjusted(0, 0, list, down));
+    m_lblAideValeur->setGeometry(
+        Twips::rect(3480, 1320, 4455, 255).adjusted(list, 0, list + value, 0));
+    m_cmdEnregistrer->setGeometry(
+        Twips::rect(5160, 3840, 1335, 375).translated(list + value, down));
+    m_cmdQuitter->setGeometry(Twips::rect(6600, 3840, 1335, 375).translated(list + value, down));
+    // Without a parameter shown the value area is hidden and keeps its designed places.
+    if (m_edit) {
+        const ParameterEdit::Editor editor = m_edit->editor();
+        arrangeEditors(editor == ParameterEdit::Editor::Choices,
+                       editor == ParameterEdit::Editor::NumberAndUnit,
+                       editor == ParameterEdit::Editor::File);
+        showNote(m_lblNote->text());
+    }
+    placeLinkLabels();
+}
+
+void frmPrincipal::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void frmPrincipal::restoreWindowGeometry()
+{
+    const QSettings settings(LaunchSettings::settingsPath(), QSettings::IniFormat);
+    const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
+    // Nothing stored, or a stored value that cannot be read: the designed size stays.
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+}
+
+void frmPrincipal::saveWindowGeometry() const
+{
+    QSettings settings(LaunchSettings::settingsPath(), QSettings::IniFormat);
+    settings.setValue(kGeometryKey, saveGeometry());
+    settings.sync();
+}
+
+void frmPrincipal::applyFilter()
+{
+    const ParameterFilter filter(m_txtFiltre->text());
+    // Hiding rows leaves the current parameter and its value as they are: nothing is
+    // committed until the user moves to another parameter.
+    m_lstParametres->applyFilter(filter, [this](int position) {
+        return ParameterEdit::descriptionOf(Traitement::definitionAt(m_configSection, position));
+    });
+}
+
+void frmPrincipal::enterList()
+{
+    m_lstParametres->setFocus(Qt::OtherFocusReason);
+    const int current = m_lstParametres->currentRow();
+    if (current >= 0 && !m_lstParametres->isRowHidden(current))
+        return;
+    const int first = m_lstParametres->firstShownParameter();
+    if (first < 0)
+        return;
+    // Choosing another parameter commits the value shown, as a click does.
+    m_lstParametres->setCurrentRow(first);
+    // A refused value keeps the user on it, in its editor.
+    if (m_lstParametres->currentRow() != first) {
+        if (m_txtValeur->isVisible())
+            m_txtValeur->setFocus(Qt::OtherFocusReason);
+        else
+            m_cboValeur->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void frmPrincipal::showNoFile()
 {
     m_document = VehicleDocument();
@@ -413,6 +551,8 @@ void frmPrincipal::showNoFile()
     updateCaption();
     m_lstParametres->setEnabled(false);
     m_cmdEnregistrer->setEnabled(false);
+    // The menu's shortcuts follow the items' state while the menu is closed.
+    mnuPopupButton_BeforeOpen(m_mnuHiddenPopup);
     for (QWidget* w : {static_cast<QWidget*>(m_lblAideValeur), static_cast<QWidget*>(m_txtValeur),
                        static_cast<QWidget*>(m_cboValeur), static_cast<QWidget*>(m_cmdValeur),
                        static_cast<QWidget*>(m_txtDescription), static_cast<QWidget*>(m_lblNote)})
@@ -428,9 +568,10 @@ void frmPrincipal::showFileControls()
 
 void frmPrincipal::selectFirstParameter()
 {
-    // An empty list has no first item to select.
-    if (m_lstParametres->count() > 0)
-        m_lstParametres->setCurrentRow(0);
+    // An empty list has no first item to select; a header is never selected.
+    const int first = m_lstParametres->firstShownParameter();
+    if (first >= 0)
+        m_lstParametres->setCurrentRow(first);
 }
 
 bool frmPrincipal::loadEngFile(const QString& path)
@@ -444,6 +585,7 @@ bool frmPrincipal::loadEngFile(const QString& path)
         m_shownIndex = -1;
         markParameters();
         updateCaption();
+        mnuPopupButton_BeforeOpen(m_mnuHiddenPopup);
         return true;
     } catch (const Error& error) {
         showError(error);
@@ -456,6 +598,8 @@ void frmPrincipal::markParameters()
     // Parameters of a block the file does not have (engine values in a wagon) are greyed.
     const QColor greyed = palette().color(QPalette::Disabled, QPalette::Text);
     for (int row = 0; row < m_lstParametres->count(); ++row) {
+        if (m_lstParametres->isHeader(row))
+            continue;
         QListWidgetItem* item = m_lstParametres->item(row);
         bool applies = true;
         try {
@@ -487,7 +631,7 @@ bool frmPrincipal::showParameter()
     if (!CommitValue())
         return false;
     const int row = m_lstParametres->currentRow();
-    if (row < 0 || !m_document.isOpen())
+    if (row < 0 || m_lstParametres->isHeader(row) || !m_document.isOpen())
         return false;
     m_edit.reset();
     m_touched = false;
@@ -556,9 +700,13 @@ void frmPrincipal::showNote(const QString& text)
     m_lblNote->setText(text);
     m_lblNote->setToolTip(text);
     m_lblNote->setVisible(!text.isEmpty());
-    m_lblNote->setGeometry(Twips::rect(left, noteTop, width, noteHeight));
+    const int list = listGrowth();
+    const int value = valueGrowth();
+    m_lblNote->setGeometry(
+        Twips::rect(left, noteTop, width, noteHeight).adjusted(list, 0, list + value, 0));
     const int top = text.isEmpty() ? descriptionTop : noteTop + noteHeight + gap;
-    m_txtDescription->setGeometry(Twips::rect(left, top, width, descriptionBottom - top));
+    m_txtDescription->setGeometry(Twips::rect(left, top, width, descriptionBottom - top)
+                                      .adjusted(list, 0, list + value, heightGrowth()));
 }
 
 void frmPrincipal::arrangeEditors(bool hasValues, bool hasUnits, bool isFile)
@@ -572,18 +720,28 @@ void frmPrincipal::arrangeEditors(bool hasValues, bool hasUnits, bool isFile)
     const int comboHeight = 315;
     const int buttonWidth = 615;
     const int unitsWidth = 1000;
+    // In a larger window the area moves right with the list; the text box takes the
+    // extra width, the unit list and the file button keep theirs at its right.
+    const int shift = listGrowth();
+    const int grow = valueGrowth();
     if (hasValues) {
-        m_cboValeur->setGeometry(Twips::rect(left, top, width, comboHeight));
+        m_cboValeur->setGeometry(
+            Twips::rect(left, top, width, comboHeight).adjusted(shift, 0, shift + grow, 0));
     } else if (hasUnits) {
         const int textWidth = width - unitsWidth - gap;
-        m_txtValeur->setGeometry(Twips::rect(left, top, textWidth, textHeight));
-        m_cboValeur->setGeometry(Twips::rect(left + textWidth + gap, top, unitsWidth, comboHeight));
+        m_txtValeur->setGeometry(
+            Twips::rect(left, top, textWidth, textHeight).adjusted(shift, 0, shift + grow, 0));
+        m_cboValeur->setGeometry(Twips::rect(left + textWidth + gap, top, unitsWidth, comboHeight)
+                                     .translated(shift + grow, 0));
     } else if (isFile) {
         const int textWidth = width - buttonWidth - gap;
-        m_txtValeur->setGeometry(Twips::rect(left, top, textWidth, textHeight));
-        m_cmdValeur->setGeometry(Twips::rect(left + textWidth + gap, top, buttonWidth, textHeight));
+        m_txtValeur->setGeometry(
+            Twips::rect(left, top, textWidth, textHeight).adjusted(shift, 0, shift + grow, 0));
+        m_cmdValeur->setGeometry(Twips::rect(left + textWidth + gap, top, buttonWidth, textHeight)
+                                     .translated(shift + grow, 0));
     } else {
-        m_txtValeur->setGeometry(Twips::rect(left, top, width, textHeight));
+        m_txtValeur->setGeometry(
+            Twips::rect(left, top, width, textHeight).adjusted(shift, 0, shift + grow, 0));
     }
 }
 
@@ -813,6 +971,7 @@ void frmPrincipal::closeEvent(QCloseEvent* event)
 {
     if (!m_unloaded) {
         m_unloaded = true;
+        saveWindowGeometry();
         try {
             queryUnload();
         } catch (const Error& error) {
@@ -985,6 +1144,18 @@ void frmPrincipal::keyPressEvent(QKeyEvent* event)
 
 bool frmPrincipal::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_txtFiltre && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Escape first empties the search box; in an empty one it quits as anywhere else.
+        if (key->matches(QKeySequence::Cancel) && !m_txtFiltre->text().isEmpty()) {
+            m_txtFiltre->clear();
+            return true;
+        }
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
+            enterList();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         // A click is the left button released over the label, as for a button.
         const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -94,12 +94,25 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
     void buildLanguageMenu(const QString& builtInName);
     void applyCaption(QObject* control, const QString& caption);
     void placeLinkLabels();
+    // What a window larger than designed adds, in pixels, to the list's width, to the value
+    // area's width and to the heights.
+    int listGrowth() const;
+    int valueGrowth() const;
+    int heightGrowth() const;
+    void placeControls();
+    void restoreWindowGeometry();
+    void saveWindowGeometry() const;
+    // Shows only the parameters matching the search box.
+    void applyFilter();
+    // Down in the search box: into the list, on a shown parameter.
+    void enterList();
     void showNoFile();
     void showFileControls();
     bool showParameter();
@@ -127,6 +140,7 @@ private:
     QLabel* m_lblLienWeb = nullptr;
     QLabel* m_lblLienEMail = nullptr;
     QLabel* m_lblAideParametres = nullptr;
+    QLineEdit* m_txtFiltre = nullptr;
     ParameterListBox* m_lstParametres = nullptr;
     QLabel* m_lblAideValeur = nullptr;
     QLineEdit* m_txtValeur = nullptr;
@@ -144,6 +158,7 @@ private:
     QAction* m_mnuEnregistrer = nullptr;
     QAction* m_mnuEnregistrerSous = nullptr;
     QAction* m_mnuQuitter = nullptr;
+    QAction* m_mnuRechercher = nullptr; // Ctrl+F: to the search box
     QList<QAction*> m_mnuLangueChoix;
 
     // State of the open file and of the configuration.

@@ -97,6 +97,7 @@ const BuiltInText kTexts[] = {
         {u"QuestSending", u"Envoi des réponses…"},
         {u"QuestSent", u"Merci ! Vos réponses ont été envoyées."},
         {u"QuestLinkFailed", u"Aucun programme de messagerie n'a pu être ouvert : le questionnaire vous sera proposé à nouveau au prochain démarrage."},
+        {u"InterfaceFilter", u"Chercher un paramètre ({0})"},
 };
 // clang-format on
 

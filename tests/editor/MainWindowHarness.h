@@ -2,6 +2,7 @@
 
 #include "../nls/RecordingSink.h"
 #include "controls/dlgDialog.h"
+#include "editor/ParameterListBox.h"
 #include "editor/frmPrincipal.h"
 #include "nls/NLS_Support.h"
 #include "text/TokenUtils.h"
@@ -155,10 +156,20 @@ public:
     QLabel* lblAideValeur() { return control<QLabel>("lblAideValeur"); }
     QPushButton* cmdEnregistrer() { return control<QPushButton>("cmdEnregistrer"); }
 
+    // The row of a parameter; a group header of the same text is not it.
     int rowOf(const QString& parameter)
     {
-        const QList<QListWidgetItem*> found = list()->findItems(parameter, Qt::MatchExactly);
-        return found.isEmpty() ? -1 : list()->row(found.first());
+        for (QListWidgetItem* item : list()->findItems(parameter, Qt::MatchExactly)) {
+            const int row = list()->row(item);
+            if (!isHeader(row))
+                return row;
+        }
+        return -1;
+    }
+    bool isHeader(int row)
+    {
+        const auto* box = qobject_cast<ParameterListBox*>(list());
+        return box && box->isHeader(row);
     }
 
     // Selects a parameter as the program does, which commits the one shown.

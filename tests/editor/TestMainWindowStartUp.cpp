@@ -118,7 +118,9 @@ void TestMainWindowStartUp::startWithoutConfiguration()
 
     QCOMPARE(w.windowTitle(), NLS_Specifique::ApplicationTitle());
     QCOMPARE(w.size(), QSize(540, 287));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
+    // The window opens at its designed size, which is also its smallest; it may grow.
+    QCOMPARE(w.minimumSize(), QSize(540, 287));
+    QVERIFY(w.maximumWidth() > w.width() && w.maximumHeight() > w.height());
     // The built-in French texts.
     QCOMPARE(interfaceTexts(h),
              QStringList({QStringLiteral("&Fichier"), QStringLiteral("&Liste des paramètres :"),
@@ -212,19 +214,22 @@ void TestMainWindowStartUp::startWithShippedConfigurationAndFile()
     QVERIFY(h.list()->count() > 30);
     QVERIFY(h.list()->isEnabled());
     QVERIFY(h.cmdEnregistrer()->isEnabled());
-    QCOMPARE(h.list()->currentRow(), 0);
-    // The brake parameters sort first since the shipped set groups names by a leading word;
-    // the shunter does not set this one.
+    // The first row is the header of the Brakes group; the first parameter follows it.
+    QVERIFY(h.isHeader(0));
+    QCOMPARE(h.list()->item(0)->text(), QStringLiteral("Brakes"));
+    QCOMPARE(h.list()->currentRow(), 1);
     QCOMPARE(h.currentParameter(), QStringLiteral("Brakes application rate"));
     QVERIFY(!h.cboValeur()->isHidden());
     QVERIFY(!h.txtValeur()->isHidden());
     QCOMPARE(h.txtValeur()->text(), QString());
     QCOMPARE(w.engFilePath(), eng);
-    QCOMPARE(w.shownIndex(), 0);
+    QCOMPARE(w.shownIndex(), 1); // the row under the Brakes header
     QVERIFY(h.select(QStringLiteral("Engine anti-slip")));
     QVERIFY(h.txtValeur()->isHidden());
     QCOMPARE(h.cboValeur()->currentText(), QStringLiteral("1"));
     QVERIFY(h.txtDescription()->toPlainText().startsWith(QStringLiteral("1 when the engine")));
+    QCOMPARE(w.engFilePath(), eng);
+    QCOMPARE(w.shownIndex(), h.list()->currentRow());
     QVERIFY(!w.engModified());
     QCOMPARE(h.notices(), QStringList());
 }
@@ -267,7 +272,9 @@ void TestMainWindowStartUp::parameterNamesFollowTheLanguage()
 
     // The list is sorted in the new language and the parameter shown stays shown.
     QCOMPARE(h.list()->count(), count);
-    QCOMPARE(h.list()->item(0)->text(), first);
+    // Under the header of the first group, the first parameter.
+    QVERIFY(h.isHeader(0));
+    QCOMPARE(h.list()->item(1)->text(), first);
     QCOMPARE(h.currentParameter(), name);
     QCOMPARE(h.window().shownIndex(), h.list()->currentRow());
     QCOMPARE(h.cboValeur()->currentText(), QStringLiteral("1"));
@@ -663,8 +670,11 @@ void TestMainWindowStartUp::longNamesHaveTooltips()
     MainWindowHarness h;
     QVERIFY(h.start(h.prepareLoco()));
     QVERIFY(h.list()->count() > 0);
-    for (int row = 0; row < h.list()->count(); ++row)
-        QCOMPARE(h.list()->item(row)->toolTip(), h.list()->item(row)->text());
+    for (int row = 0; row < h.list()->count(); ++row) {
+        // A group header shows one short word and carries no tooltip.
+        if (!h.isHeader(row))
+            QCOMPARE(h.list()->item(row)->toolTip(), h.list()->item(row)->text());
+    }
 }
 
 QTEST_MAIN(TestMainWindowStartUp)

@@ -122,6 +122,9 @@ void TestRealFiles::editOne(const QString& source, ParameterEdit::Editor editor,
     // The first parameter of that kind that the file holds.
     int row = 0;
     for (; row < h.list()->count(); ++row) {
+        // Group headers are not parameters.
+        if (h.isHeader(row))
+            continue;
         h.list()->setCurrentRow(row);
         const ParameterEdit* edit = h.window().currentEdit();
         if (edit && edit->editor() == editor && edit->origin() == ParameterEdit::Origin::File)

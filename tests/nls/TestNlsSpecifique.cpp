@@ -129,6 +129,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts_data()
     QTest::newRow("QuestSending") << 78 << 0;
     QTest::newRow("QuestSent") << 79 << 0;
     QTest::newRow("QuestLinkFailed") << 80 << 0;
+    QTest::newRow("InterfaceFilter") << 81 << 1;
 }
 
 void TestNlsSpecifique::keysInOrderWithArgumentCounts()
@@ -136,7 +137,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts()
     QFETCH(int, position);
     QFETCH(int, arguments);
     const OptionsPtr values = table();
-    QCOMPARE(values->Count(), 80);
+    QCOMPARE(values->Count(), 81);
     QCOMPARE(values->Name(position), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(NLS_Support::argumentCount(values->Value(position).text()), arguments);
 }
@@ -233,7 +234,7 @@ void TestNlsSpecifique::eachCallMakesANewTable()
     before->Add(QStringLiteral("Stale"), QStringLiteral("x"));
     specifique.GetDefaultValues(language, values);
     QVERIFY(values != before);
-    QCOMPARE(values->Count(), 80);
+    QCOMPARE(values->Count(), 81);
     QCOMPARE(before->Count(), 1);
 }
 
