@@ -21,6 +21,7 @@ cmake --build build -j"$jobs" --target korvane |
         -e '/^\[ *[0-9]+%\] Built target /d' \
         -e '/^(gmake|make)(\[[0-9]+\])?: /d' \
         -e 's#^(\[ *[0-9]+%\]) Building CXX object (.*/)?CMakeFiles/[^/]*\.dir/(.*)\.o$#    \1 \2\3#' \
+        -e 's#^(\[ *[0-9]+%\]) Building CXX object .*CMakeFiles/([^/]*)\.dir/cmake_pch.*$#    \1 precompiled Qt headers of \2#' \
         -e 's#^(\[ *[0-9]+%\]) Linking CXX (static library|executable) (.*)$#    \1 linking \3#' \
         -e 's#^(\[ *[0-9]+%\]) Automatic MOC and UIC for target (.*)$#    \1 Qt meta-object code of \2#' \
         -e 's#^(\[ *[0-9]+%\]) (Automatic RCC for|Running rcc for resource) (.*)$#    \1 Qt resources \3#'
