@@ -44,6 +44,8 @@ if [ "${1:-}" = --inside-display ]; then
     wait "$editor" 2>/dev/null || true
     tenths=$(((shown - start) / (nanosecondsPerSecond / 10)))
     echo "first-start-time: the window was shown $((tenths / 10)).$((tenths % 10)) s after ./run.sh started"
+    # Processor time of ./run.sh, the build and the editor: the part other loads do not skew.
+    echo "first-start-time: processor time (user, system): $(times | tail -n1)"
     exit 0
 fi
 
