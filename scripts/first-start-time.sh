@@ -45,7 +45,8 @@ if [ "${1:-}" = --inside-display ]; then
     tenths=$(((shown - start) / (nanosecondsPerSecond / 10)))
     echo "first-start-time: the window was shown $((tenths / 10)).$((tenths % 10)) s after ./run.sh started"
     # Processor time of ./run.sh, the build and the editor: the part other loads do not skew.
-    echo "first-start-time: processor time (user, system): $(times | tail -n1)"
+    times >"$clone.times" # in this shell: a command substitution would count its own children
+    echo "first-start-time: processor time (user, system): $(tail -n1 "$clone.times")"
     exit 0
 fi
 
