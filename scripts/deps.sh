@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev)
 if [ "${1:-build}" = test ]; then
     packages+=(xvfb xauth xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
-        libglib2.0-bin python3-aiosmtpd appstream hicolor-icon-theme dpkg-dev file)
+        libglib2.0-bin python3-aiosmtpd appstream hicolor-icon-theme dpkg-dev file lintian)
 fi
 if [ "${1:-build}" = bench ]; then
     packages+=(libbenchmark-dev time)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package as the README says (cpack -G DEB) and checks its control data
-# and contents, then runs the packaged korvane-cli from the unpacked tree.
+# and contents, its copyright and changelog, lintian's verdict on it, then runs the packaged
+# korvane-cli from the unpacked tree.
 # Usage: deb_test.sh BUILD_DIR VERSION
-# Exit status 77 (skipped) when a packaging tool is missing.
+# Exit status 77 (skipped) when a packaging tool is missing, or when everything else passed
+# but lintian is not installed.
 set -euo pipefail
 build=$(realpath "$1")
 version=$2
@@ -17,6 +19,7 @@ done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
+skipped=
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
@@ -46,7 +49,8 @@ for f in ./usr/bin/korvane ./usr/bin/korvane-cli ./usr/share/korvane/Configurati
     ./usr/share/korvane/examples/sample.eng ./usr/share/applications/org.example.korvane.desktop \
     ./usr/share/metainfo/org.example.korvane.metainfo.xml ./usr/share/mime/packages/korvane.xml \
     ./usr/share/icons/hicolor/scalable/apps/korvane.svg \
-    ./usr/share/icons/hicolor/48x48/apps/korvane.png; do
+    ./usr/share/icons/hicolor/48x48/apps/korvane.png ./usr/share/doc/korvane/copyright \
+    ./usr/share/doc/korvane/changelog.gz; do
     grep -qxF "$f" "$tmp/contents.txt" && pass "contains $f" || fail "lacks $f"
 done
 # Caches belong to the system and are rebuilt by the package manager's triggers.
@@ -56,8 +60,62 @@ else
     pass "no caches or test programs"
 fi
 
-# The unpacked tree finds its shared configuration next to its bin folder.
 dpkg-deb -x "$deb" "$tmp/root"
+doc=$tmp/root/usr/share/doc/korvane
+
+echo "== copyright and changelog"
+copyright=$doc/copyright
+if [ -f "$copyright" ]; then
+    [ "$(head -n1 "$copyright")" = \
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] &&
+        pass "copyright in the machine-readable format" || fail "copyright: $(head -n1 "$copyright")"
+    # The one Files paragraph and the licence it names, which must be given in full.
+    [ "$(grep -c '^License: GPL-3+$' "$copyright")" = 2 ] &&
+        grep -q '^Files: \*$' "$copyright" &&
+        grep -qF '/usr/share/common-licenses/GPL-3' "$copyright" &&
+        pass "everything under GPL-3+, pointing at Debian's copy of the licence" ||
+        fail "copyright does not put every file under GPL-3+"
+fi
+changelog=$doc/changelog.gz
+if [ -f "$changelog" ]; then
+    # gzip -9n: no file name or time stamp in the header (bytes 3, 4-7), best compression (8).
+    read -r flags t1 t2 t3 t4 xfl < <(od -An -tu1 -j3 -N6 "$changelog")
+    [ "$flags" = 0 ] && [ "$((t1 + t2 + t3 + t4))" = 0 ] && [ "$xfl" = 2 ] &&
+        pass "changelog.gz made with gzip -9n" ||
+        fail "changelog.gz header: flags $flags, time $t1 $t2 $t3 $t4, extra flags $xfl"
+    zcat "$changelog" >"$tmp/changelog"
+    if command -v dpkg-parsechangelog >/dev/null &&
+        dpkg-parsechangelog -l "$tmp/changelog" -S Version >"$tmp/changelog.version" 2>"$tmp/changelog.err"; then
+        [ "$(cat "$tmp/changelog.version")" = "$version" ] &&
+            pass "changelog's latest entry is version $version" ||
+            fail "changelog's latest entry: $(cat "$tmp/changelog.version")"
+        [ "$(dpkg-parsechangelog -l "$tmp/changelog" -S Source)" = korvane ] &&
+            pass "changelog names the package" || fail "changelog names another package"
+    else
+        fail "dpkg-parsechangelog cannot read the changelog: $(cat "$tmp/changelog.err" 2>/dev/null)"
+    fi
+fi
+
+echo "== lintian"
+if command -v lintian >/dev/null; then
+    # Errors fail; warnings and the rest are shown (the README lists those left and why).
+    status=0
+    lintian --fail-on error --tag-display-limit 0 --display-info "$deb" >"$tmp/lintian.txt" 2>&1 ||
+        status=$?
+    cat "$tmp/lintian.txt"
+    # Exit status 2: tags at the --fail-on level were found; 1: lintian itself failed.
+    case $status in
+    0) pass "lintian: no errors" ;;
+    2) fail "lintian errors: $(grep -c '^E: ' "$tmp/lintian.txt")" ;;
+    *) fail "lintian could not check the package (exit $status)" ;;
+    esac
+else
+    echo "SKIPPED: lintian not installed (Debian package lintian)"
+    skipped=lintian
+fi
+
+echo "== packaged korvane-cli"
+# The unpacked tree finds its shared configuration next to its bin folder.
 user=$tmp/user
 mkdir -p "$user"
 cli() { env -u XDG_CONFIG_DIRS HOME="$user" XDG_CONFIG_HOME="$user/config" "$tmp/root/usr/bin/korvane-cli" "$@"; }
@@ -74,5 +132,9 @@ echo
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"
     exit 1
+fi
+if [ -n "$skipped" ]; then
+    echo "skipped: $skipped"
+    exit 77
 fi
 echo "all checks passed"
