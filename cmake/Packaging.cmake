@@ -31,7 +31,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, hicolor-icon-theme, xdg-utils")
 
 # lintian (2.116, Debian 12) finds no error in the package. Left over:
-#  - warning no-manual-page for korvane and korvane-cli: the programs have no manual pages yet;
 #  - information only: hardening-no-bindnow and hardening-no-fortify-functions (the build
 #    uses CMake's flags, not dpkg-buildflags), binary-has-unneeded-section .comment (CPack
 #    strips with strip's defaults), package-contains-documentation-outside-usr-share-doc for

@@ -72,42 +72,139 @@ QString oneLine(const QString& display)
 
 CommandLineTool::CommandLineTool(QTextStream& out, QTextStream& err) : m_out(out), m_err(err) {}
 
+const QList<CommandLineTool::Command>& CommandLineTool::commands()
+{
+    // One declaration per command: its usage line, what it does, and how it runs. The
+    // usage text, the errors and the manual page are all made from this table.
+    static const QList<Command> table = {
+        {QStringLiteral("dump"), QStringLiteral("FILE"),
+         QStringLiteral("the file's tree, as the editor shows values"), &CommandLineTool::dump},
+        {QStringLiteral("get"), QStringLiteral("[--raw] [--effective] FILE KEY"),
+         QStringLiteral("the value at KEY, as typed (--raw: as the file writes it); "
+                        "--effective: in the vehicle as the simulator combines it (includes, "
+                        "the last of duplicates)"),
+         &CommandLineTool::get},
+        {QStringLiteral("set"),
+         QStringLiteral("FILE KEY VALUE [--force] [--effective] [--config PATH]"),
+         QStringLiteral("store VALUE (as get shows it) at KEY and save FILE (backup FILE.bak); "
+                        "a key that a parameter edits takes VALUE as the editor does and "
+                        "checks it (exit 4 when refused; --force stores it anyway); "
+                        "--effective: where the simulator will use it, as the editor does "
+                        "(never into an included file)"),
+         &CommandLineTool::set},
+        {QStringLiteral("write"), QStringLiteral("FILE OUT"),
+         QStringLiteral("write FILE's tree to OUT in the .eng layout"), &CommandLineTool::write},
+        {QStringLiteral("check"), QStringLiteral("FILE..."),
+         QStringLiteral("read each file and report errors"), &CommandLineTool::check},
+        {QStringLiteral("params"), QStringLiteral("FILE [--config PATH]"),
+         QStringLiteral("every parameter of the configuration as the editor shows it in FILE: "
+                        "name, value (\"\u2014\" when absent), the included file that supplies "
+                        "it, the note of the value area (empty columns at the end left out); "
+                        "in list order"),
+         &CommandLineTool::params},
+        {QStringLiteral("messages"), QStringLiteral("[--config PATH] [--language NAME]"),
+         QStringLiteral("every message key with its stored text in that language (default: "
+                        "the configuration's start language)"),
+         &CommandLineTool::messages},
+        {QStringLiteral("send-mail"),
+         QStringLiteral("--server H --port P --from ADDR --to ADDR [--from-name N] "
+                        "[--to-name N] [--subject S] --body-file F [--timeout S] [--trace]"),
+         QStringLiteral("send one mail over SMTP (exit 0 sent, 1 refused, 4 no answer in "
+                        "time; --timeout bounds each wait)"),
+         &CommandLineTool::sendMail},
+    };
+    return table;
+}
+
+const CommandLineTool::Command* CommandLineTool::findCommand(const QString& name)
+{
+    for (const Command& command : commands()) {
+        if (command.name == name)
+            return &command;
+    }
+    return nullptr;
+}
+
+QString CommandLineTool::commandUsage(const Command& command)
+{
+    return QStringLiteral("korvane-cli [--no-header] %1 %2").arg(command.name, command.synopsis);
+}
+
+namespace {
+
+// Text folded into lines of at most `width` characters, each after `indent`.
+QString folded(const QString& text, int indent, int width)
+{
+    QString out;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+            out += QString(indent, u' ') + line + u'\n';
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        out += QString(indent, u' ') + line + u'\n';
+    return out;
+}
+
+constexpr int kHelpIndent = 25;
+constexpr int kHelpWidth = 62;
+
+} // namespace
+
 QString CommandLineTool::usage()
 {
-    return QStringLiteral(
-        "Usage: korvane-cli [--no-header] COMMAND ...\n"
-        "  dump FILE              the file's tree, as the editor shows values\n"
-        "  get [--raw] [--effective] FILE KEY\n"
-        "                         the value at KEY, as typed (--raw: as the file writes it);\n"
-        "                         --effective: in the vehicle as the simulator combines it\n"
-        "                         (includes, the last of duplicates)\n"
-        "  set FILE KEY VALUE [--force] [--effective] [--config PATH]\n"
-        "                         store VALUE (as get shows it) at KEY and save FILE (backup\n"
-        "                         FILE.bak); a key that a parameter edits takes VALUE as the\n"
-        "                         editor does and checks it (exit 4 when refused; --force\n"
-        "                         stores it anyway); --effective: where the simulator will\n"
-        "                         use it, as the editor does (never into an included file)\n"
-        "  write FILE OUT         write FILE's tree to OUT in the .eng layout\n"
-        "  check FILE...          read each file and report errors\n"
-        "  params FILE [--config PATH]\n"
-        "                         every parameter of the configuration as the editor shows\n"
-        "                         it in FILE: name, value (\"\u2014\" when absent), the\n"
-        "                         included file that supplies it, the note of the value\n"
-        "                         area (empty columns at the end left out); in list order\n"
-        "  messages [--config PATH] [--language NAME]\n"
-        "                         every message key with its stored text in that language\n"
-        "                         (default: the configuration's start language)\n"
-        "  send-mail --server H --port P --from ADDR --to ADDR [--from-name N]\n"
-        "            [--to-name N] [--subject S] --body-file F [--timeout S] [--trace]\n"
-        "                         send one mail over SMTP (exit 0 sent, 1 refused,\n"
-        "                         4 no answer in time; --timeout bounds each wait)\n"
+    QString text = QStringLiteral("Usage: korvane-cli [--no-header] COMMAND ...\n");
+    for (const Command& command : commands()) {
+        text += QStringLiteral("  ") + command.name + u' ' + command.synopsis + u'\n';
+        text += folded(command.help, kHelpIndent, kHelpWidth);
+    }
+    text += QStringLiteral(
         "  --version              the program's version\n"
+        "  --help                 this text; COMMAND --help: that command's usage\n"
         "Options:\n"
         "  --no-header            files have no header line and are written as 8-bit text\n"
         "                         (as Configuration.txt)\n"
         "  --config PATH          (set, params, messages) the configuration file; default:\n"
         "                         the first Configuration.txt next to korvane-cli, in\n"
-        "                         $XDG_CONFIG_HOME/Korvane/ or in <prefix>/share/korvane/\n");
+        "                         $XDG_CONFIG_HOME/Korvane/ or in <prefix>/share/korvane/\n"
+        "Exit codes: 0 success, 1 a file could not be read or written, 2 usage, 3 key not\n"
+        "found (or cannot be set), 4 a value refused by its parameter's check.\n");
+    return text;
+}
+
+QString CommandLineTool::manualPage()
+{
+    // troff for man(1), made from the same table as the usage text.
+    const auto escaped = [](QString text) {
+        text.replace(u'\\', QStringLiteral("\\e")).replace(u'-', QStringLiteral("\\-"));
+        return text;
+    };
+    QString page = QStringLiteral(
+        ".TH KORVANE-CLI 1 \"\" \"korvane %1\" \"User Commands\"\n"
+        ".SH NAME\nkorvane-cli \\- read and edit Train Simulator and Open Rails engine and "
+        "wagon files from the command line\n"
+        ".SH SYNOPSIS\n.B korvane-cli\n[\\fB\\-\\-no\\-header\\fR] \\fICOMMAND\\fR ...\n"
+        ".SH DESCRIPTION\nThe engine of the Korvane editor without a window, for looking into "
+        ".eng and .wag files and for scripted batch edits. Every save keeps the previous "
+        "version as FILE.bak.\n.SH COMMANDS\n")
+                       .arg(QStringLiteral(KORVANE_VERSION));
+    for (const Command& command : commands())
+        page += QStringLiteral(".TP\n.B %1 %2\n%3\n")
+                    .arg(escaped(command.name), escaped(command.synopsis), escaped(command.help));
+    page += QStringLiteral(
+        ".TP\n.B \\-\\-version\nthe program's version\n"
+        ".SH OPTIONS\n.TP\n.B \\-\\-no\\-header\nfiles have no header line and are written as "
+        "8-bit text (as Configuration.txt)\n"
+        ".TP\n.BI \\-\\-config \" PATH\"\nthe configuration file (set, params, messages); by "
+        "default the first Configuration.txt next to korvane-cli, in "
+        "$XDG_CONFIG_HOME/Korvane/ or in the installation's share/korvane/\n"
+        ".SH EXIT STATUS\n0 success, 1 a file could not be read or written, 2 usage, 3 key "
+        "not found (or cannot be set), 4 a value refused by its parameter's check.\n"
+        ".SH SEE ALSO\n.BR korvane (1)\n");
+    return page;
 }
 
 int CommandLineTool::usageError(const QString& message)
@@ -117,6 +214,20 @@ int CommandLineTool::usageError(const QString& message)
     m_err << usage();
     m_err.flush();
     return UsageError;
+}
+
+int CommandLineTool::usageError(const Command& command, const QString& message)
+{
+    // The command named, and its own usage line.
+    m_err << "korvane-cli " << command.name << ": " << message << "\n"
+          << "Usage: " << commandUsage(command) << "\n";
+    m_err.flush();
+    return UsageError;
+}
+
+int CommandLineTool::sendMail(const QStringList& args)
+{
+    return SendMailCommand::run(args, m_out, m_err);
 }
 
 int CommandLineTool::run(const QStringList& arguments)
@@ -130,47 +241,43 @@ int CommandLineTool::run(const QStringList& arguments)
     }
     if (args.isEmpty())
         return usageError(QString());
-    const QString command = args.takeFirst();
+    const QString name = args.takeFirst();
+    if (name == QStringLiteral("--version")) {
+        m_out << "korvane-cli " << KORVANE_VERSION << "\n";
+        return Success;
+    }
+    if (name == QStringLiteral("--help") || name == QStringLiteral("help")) {
+        m_out << usage();
+        return Success;
+    }
+    if (name == QStringLiteral("--manual-page")) {
+        m_out << manualPage();
+        return Success;
+    }
+    const Command* command = findCommand(name);
+    if (!command)
+        return usageError(QStringLiteral("unknown command: ") + name);
+    if (args.contains(QStringLiteral("--help"))) {
+        m_out << "Usage: " << commandUsage(*command) << "\n" << folded(command->help, 2, 78);
+        return Success;
+    }
+    m_command = command;
     // Notices of the catalogue go to stderr while the command runs.
     StreamConsoleSink notices(m_err, QStringLiteral("korvane-cli: "));
     ConsoleSink* const previous = Console::instance().setSink(&notices);
     const auto restore = qScopeGuard([previous] { Console::instance().setSink(previous); });
     try {
-        if (command == QStringLiteral("dump"))
-            return dump(args);
-        if (command == QStringLiteral("get"))
-            return get(args);
-        if (command == QStringLiteral("set"))
-            return set(args);
-        if (command == QStringLiteral("write"))
-            return write(args);
-        if (command == QStringLiteral("check"))
-            return check(args);
-        if (command == QStringLiteral("params"))
-            return params(args);
-        if (command == QStringLiteral("messages"))
-            return messages(args);
-        if (command == QStringLiteral("send-mail"))
-            return SendMailCommand::run(args, m_out, m_err);
-        if (command == QStringLiteral("--version")) {
-            m_out << "korvane-cli " << KORVANE_VERSION << "\n";
-            return Success;
-        }
-        if (command == QStringLiteral("--help") || command == QStringLiteral("help")) {
-            m_out << usage();
-            return Success;
-        }
+        return (this->*command->run)(args);
     } catch (const Error& e) {
         m_err << "korvane-cli: error " << e.number() << ": " << e.description() << "\n";
         return FileError;
     }
-    return usageError(QStringLiteral("unknown command: ") + command);
 }
 
 int CommandLineTool::dump(const QStringList& args)
 {
     if (args.size() != 1)
-        return usageError(QStringLiteral("dump takes one file"));
+        return usageError(*m_command, QStringLiteral("takes one file"));
     const OptionValue tree = TokenUtils::ReadFile(args[0], m_header);
     m_out << TokenUtils::GetText(tree, 0, false);
     return Success;
@@ -182,7 +289,7 @@ int CommandLineTool::get(const QStringList& arguments)
     const bool effective = args.removeAll(QStringLiteral("--effective")) > 0;
     const bool raw = args.removeAll(QStringLiteral("--raw")) > 0;
     if (args.size() != 2)
-        return usageError(QStringLiteral("get takes a file and a key"));
+        return usageError(*m_command, QStringLiteral("takes a file and a key"));
     VehicleDocument document;
     document.open(args[0], m_header, effective);
     reportProblems(document);
@@ -213,9 +320,9 @@ int CommandLineTool::set(const QStringList& arguments)
     QString configPath = ConfigurationFile::defaultPath();
     const bool configGiven = args.contains(QStringLiteral("--config"));
     if (!takeOption(args, QStringLiteral("--config"), &configPath))
-        return usageError(QStringLiteral("--config takes a path"));
+        return usageError(*m_command, QStringLiteral("--config takes a path"));
     if (args.size() != 3)
-        return usageError(QStringLiteral("set takes a file, a key and a value"));
+        return usageError(*m_command, QStringLiteral("takes a file, a key and a value"));
     const QString& path = args[0];
     const QString& key = args[1];
     const QString& value = args[2];
@@ -328,11 +435,11 @@ int CommandLineTool::saveDocument(VehicleDocument& document)
 int CommandLineTool::write(const QStringList& args)
 {
     if (args.size() != 2)
-        return usageError(QStringLiteral("write takes a file and an output file"));
+        return usageError(*m_command, QStringLiteral("takes a file and an output file"));
     const QFileInfo in(args[0]);
     const QFileInfo out(args[1]);
     if (out.exists() && in.exists() && in.canonicalFilePath() == out.canonicalFilePath())
-        return usageError(QStringLiteral("the output file must not be the file read"));
+        return usageError(*m_command, QStringLiteral("the output file must not be the file read"));
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
     const OptionValue tree = TokenUtils::ReadFile(args[0], m_header, &encoding);
     const TextCodec::Encoding narrow =
@@ -348,7 +455,7 @@ int CommandLineTool::write(const QStringList& args)
 int CommandLineTool::check(const QStringList& args)
 {
     if (args.isEmpty())
-        return usageError(QStringLiteral("check takes one or more files"));
+        return usageError(*m_command, QStringLiteral("takes one or more files"));
     int result = Success;
     for (const QString& path : args) {
         try {
@@ -377,9 +484,9 @@ int CommandLineTool::params(const QStringList& arguments)
     QStringList args = arguments;
     QString configPath = ConfigurationFile::defaultPath();
     if (!takeOption(args, QStringLiteral("--config"), &configPath))
-        return usageError(QStringLiteral("--config takes a path"));
+        return usageError(*m_command, QStringLiteral("--config takes a path"));
     if (args.size() != 1)
-        return usageError(QStringLiteral("params takes one file"));
+        return usageError(*m_command, QStringLiteral("takes one file"));
     const ConfigurationFile configuration = loadConfiguration(configPath);
     const OptionValue config = configuration.configSection();
     initCatalogue(configuration);
@@ -440,19 +547,38 @@ int CommandLineTool::messages(const QStringList& arguments)
     QString configPath = ConfigurationFile::defaultPath();
     QString language;
     if (!takeOption(args, QStringLiteral("--config"), &configPath))
-        return usageError(QStringLiteral("--config takes a path"));
+        return usageError(*m_command, QStringLiteral("--config takes a path"));
     const bool chosen = args.contains(QStringLiteral("--language"));
     if (!takeOption(args, QStringLiteral("--language"), &language))
-        return usageError(QStringLiteral("--language takes a name"));
+        return usageError(*m_command, QStringLiteral("--language takes a name"));
     if (!args.isEmpty())
-        return usageError(QStringLiteral("messages takes no file"));
+        return usageError(*m_command, QStringLiteral("takes no file"));
     const ConfigurationFile configuration = loadConfiguration(configPath);
     const OptionValue languages = configuration.languageSection();
     NLS_Support& catalogue = NLS_Support::instance();
     QString builtInLanguage;
     catalogue.Init(builtInLanguage, languages);
-    if (chosen)
+    if (chosen) {
+        // The built-in language, and those the configuration holds a table for.
+        QStringList known{builtInLanguage};
+        const OptionValue tables =
+            languages.isList() ? TokenUtils::GetValue(languages,
+                                                      catalogue.GetMsg(QStringLiteral("*AppName")),
+                                                      OptionValue::null())
+                               : OptionValue::null();
+        if (tables.isList()) {
+            const cOptions& list = *tables.list();
+            for (int i = 1; i <= list.Count(); ++i) {
+                if (list.Value(i).isList() && list.Name(i) != QStringLiteral("\"\""))
+                    known << list.Name(i);
+            }
+        }
+        if (!known.contains(language))
+            return usageError(*m_command, QStringLiteral("no language \"%1\"; the configuration "
+                                                         "holds: %2")
+                                              .arg(language, known.join(QStringLiteral(", "))));
         catalogue.SetCurrentLanguage(language, languages);
+    }
 
     const cOptions& keys = *catalogue.builtInTable().list();
     for (int i = 1; i <= keys.Count(); ++i) {

@@ -31,6 +31,18 @@ public:
     int run(const QStringList& arguments);
 
     static QString usage();
+    // The manual page (troff), made from the same declarations as the usage text.
+    static QString manualPage();
+
+    // A command of korvane-cli: its name, its usage line, what it does, and how it runs.
+    struct Command
+    {
+        QString name;
+        QString synopsis;
+        QString help;
+        int (CommandLineTool::*run)(const QStringList& args);
+    };
+    static const QList<Command>& commands();
 
 private:
     int dump(const QStringList& args);
@@ -47,12 +59,19 @@ private:
     void initCatalogue(const ConfigurationFile& configuration);
     // The document's include problems, on stderr.
     void reportProblems(const VehicleDocument& document);
+    int sendMail(const QStringList& args);
+    static const Command* findCommand(const QString& name);
+    static QString commandUsage(const Command& command);
+    // The whole usage text after a message.
     int usageError(const QString& message);
+    // The command's own usage line after a message that names the command.
+    int usageError(const Command& command, const QString& message);
     ConfigurationFile loadConfiguration(const QString& path);
 
     QTextStream& m_out;
     QTextStream& m_err;
     bool m_header = true;
+    const Command* m_command = nullptr; // the command running
     bool m_catalogueReady = false; // the message catalogue holds the configuration's texts
 };
 

@@ -172,6 +172,63 @@ private slots:
         QVERIFY(alone.err.contains(QStringLiteral("../Loco.eng")));
     }
 
+    // A usage error names the command and shows its own usage line.
+    void usageErrorsNameTheCommand_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("usage");
+        QTest::newRow("get") << QStringList{"get", "x"} << "korvane-cli get: takes a file and a key"
+                             << "Usage: korvane-cli [--no-header] get [--raw] [--effective] FILE KEY";
+        QTest::newRow("write") << QStringList{"write", "x"}
+                               << "korvane-cli write: takes a file and an output file"
+                               << "Usage: korvane-cli [--no-header] write FILE OUT";
+        QTest::newRow("unknown language")
+            << QStringList{"messages", "--language", "Klingon"}
+            << "korvane-cli messages: no language \"Klingon\"; the configuration holds: "
+            << "Usage: korvane-cli [--no-header] messages [--config PATH] [--language NAME]";
+    }
+    void usageErrorsNameTheCommand()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QFETCH(QString, usage);
+        const Run run = cli(args);
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+        QVERIFY2(run.err.contains(u'\n' + usage + u'\n'), qPrintable(run.err));
+        // Only that command's usage, not the whole list.
+        QVERIFY(!run.err.contains(QStringLiteral("send-mail")));
+    }
+
+    void unknownLanguageListsTheKnownOnes()
+    {
+        // The shipped configuration next to the program holds English and Deutsch.
+        const Run run = cli({"messages", "--language", "Klingon"});
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("English")) && run.err.contains(QStringLiteral("Deutsch")),
+                 qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+
+    void helpAndManualPageShowEveryCommand()
+    {
+        const Run help = cli({"--help"});
+        const Run page = cli({"--manual-page"});
+        QCOMPARE(help.code, 0);
+        QCOMPARE(page.code, 0);
+        QVERIFY(page.out.startsWith(QStringLiteral(".TH KORVANE-CLI 1")));
+        for (const char* command : {"dump", "get", "set", "write", "check", "params", "messages",
+                                    "send-mail"}) {
+            QVERIFY2(help.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))), command);
+            QVERIFY2(page.out.contains(QStringLiteral(".B %1 ").arg(QString::fromLatin1(command).replace(u'-', QStringLiteral("\\-")))),
+                     command);
+        }
+        const Run one = cli({"set", "--help"});
+        QCOMPARE(one.code, 0);
+        QVERIFY(one.out.startsWith(QStringLiteral("Usage: korvane-cli [--no-header] set FILE KEY VALUE")));
+    }
+
     void setWritesNothingWhenNothingChanges_data()
     {
         QTest::addColumn<QString>("key");
