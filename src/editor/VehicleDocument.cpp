@@ -81,40 +81,9 @@ OptionValue deepCopy(const OptionValue& value)
     return OptionValue(std::move(copy));
 }
 
-// A path written in a file made on Windows: "\" or "/" between folders, letter case
-// that the file system here may not share. The file itself when it exists as written,
-// else the one whose names match without regard to letter case, else the path as written.
-QString findFile(const QString& folder, const QString& written)
+TokenUtils::Escapes escapesFor(bool header)
 {
-    const QString relative = QString(written).replace(u'\\', u'/');
-    const QString direct = QDir::cleanPath(QDir(folder).filePath(relative));
-    if (QFileInfo::exists(direct))
-        return direct;
-    QDir dir(folder);
-    const QStringList parts = relative.split(u'/', Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& part = parts[i];
-        if (part == QStringLiteral(".") || part == QStringLiteral("..")) {
-            if (part == QStringLiteral("..") && !dir.cdUp())
-                return direct;
-            continue;
-        }
-        QString match;
-        for (const QString& entry :
-             dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                match = entry;
-                break;
-            }
-        }
-        if (match.isEmpty())
-            return direct;
-        if (i + 1 == parts.size())
-            return dir.filePath(match);
-        if (!dir.cd(match))
-            return direct;
-    }
-    return direct;
+    return header ? TokenUtils::Escapes::AsSimulator : TokenUtils::Escapes::Strict;
 }
 
 // An included file's tree: its first line is dropped, as the simulator drops the first
@@ -126,7 +95,8 @@ OptionValue readIncluded(const QString& path)
         throw Error(75, QStringLiteral("VehicleDocument.open"), file.errorString());
     const QString text = TextCodec::decode(file);
     const qsizetype lineEnd = text.indexOf(u'\n');
-    return TokenUtils::ReadText(lineEnd < 0 ? QString() : text.mid(lineEnd + 1), false);
+    return TokenUtils::ReadText(lineEnd < 0 ? QString() : text.mid(lineEnd + 1), false,
+                                TokenUtils::Escapes::AsSimulator);
 }
 
 QString includeTarget(const OptionValue& value)
@@ -226,7 +196,7 @@ struct VehicleDocument::Merge
                  const QString& folder, const QString& path, int depth)
     {
         const QString written = includeTarget(value);
-        const QString absolute = findFile(folder, written);
+        const QString absolute = VehicleDocument::findFile(folder, written);
         // Shown as the include wrote it when this file includes it directly.
         const QString shown = origin.isEmpty() ? QString(written).replace(u'\\', u'/')
                                                : QDir(document.folder()).relativeFilePath(absolute);
@@ -258,6 +228,39 @@ struct VehicleDocument::Merge
     }
 };
 
+QString VehicleDocument::findFile(const QString& folder, const QString& written)
+{
+    const QString relative = QString(written).replace(u'\\', u'/');
+    const QString direct = QDir::cleanPath(QDir(folder).filePath(relative));
+    if (QFileInfo::exists(direct))
+        return direct;
+    QDir dir(folder);
+    const QStringList parts = relative.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (part == QStringLiteral(".") || part == QStringLiteral("..")) {
+            if (part == QStringLiteral("..") && !dir.cdUp())
+                return direct;
+            continue;
+        }
+        QString match;
+        for (const QString& entry :
+             dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                match = entry;
+                break;
+            }
+        }
+        if (match.isEmpty())
+            return direct;
+        if (i + 1 == parts.size())
+            return dir.filePath(match);
+        if (!dir.cd(match))
+            return direct;
+    }
+    return direct;
+}
+
 VehicleDocument::VehicleDocument()
     : m_tree(OptionValue::nothing()), m_effective(OptionValue::newList())
 {
@@ -266,7 +269,22 @@ VehicleDocument::VehicleDocument()
 void VehicleDocument::open(const QString& path, bool header, bool followIncludes)
 {
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
-    OptionValue tree = TokenUtils::ReadFile(path, header, &encoding);
+    // Vehicle files are read as the simulator reads their escapes; a file without a header
+    // line is one of the program's own (Configuration.txt), read strictly.
+    OptionValue tree = TokenUtils::ReadFile(path, header, &encoding, escapesFor(header));
+    adopt(path, tree, encoding, header, followIncludes);
+}
+
+void VehicleDocument::openText(const QString& path, const QString& text,
+                               TextCodec::Encoding encoding, bool header, bool followIncludes)
+{
+    adopt(path, TokenUtils::ReadText(text, header, escapesFor(header)), encoding, header,
+          followIncludes);
+}
+
+void VehicleDocument::adopt(const QString& path, const OptionValue& tree,
+                            TextCodec::Encoding encoding, bool header, bool followIncludes)
+{
     m_tree = tree;
     m_path = path;
     m_encoding = encoding;
