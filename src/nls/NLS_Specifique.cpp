@@ -94,6 +94,12 @@ const BuiltInText kTexts[] = {
         {u"MessageGivenTwice", u"Ce fichier donne cette valeur deux fois : le simulateur prend la dernière, affichée ici"},
         {u"MessageIncludeMissing", u"Le fichier inclus {0} est introuvable"},
         {u"MessageIncludeLoop", u"Le fichier {0} s'inclut lui-même : il n'est pas relu"},
+        {u"InterfaceCheck", u"&Vérifier..."},
+        {u"MessageFindingsCount", u"Remarques sur ce fichier : {0} (Fichier > Vérifier...)"},
+        {u"MessageNoFindings", u"Aucune remarque sur ce fichier"},
+        {u"InterfaceFindingLine", u"Ligne"},
+        {u"InterfaceFindingColumn", u"Colonne"},
+        {u"InterfaceFindingMessage", u"Remarque"},
 };
 // clang-format on
 

@@ -126,6 +126,12 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts_data()
     QTest::newRow("MessageGivenTwice") << 75 << 0;
     QTest::newRow("MessageIncludeMissing") << 76 << 1;
     QTest::newRow("MessageIncludeLoop") << 77 << 1;
+    QTest::newRow("InterfaceCheck") << 78 << 0;
+    QTest::newRow("MessageFindingsCount") << 79 << 1;
+    QTest::newRow("MessageNoFindings") << 80 << 0;
+    QTest::newRow("InterfaceFindingLine") << 81 << 0;
+    QTest::newRow("InterfaceFindingColumn") << 82 << 0;
+    QTest::newRow("InterfaceFindingMessage") << 83 << 0;
 }
 
 void TestNlsSpecifique::keysInOrderWithArgumentCounts()
@@ -133,7 +139,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts()
     QFETCH(int, position);
     QFETCH(int, arguments);
     const OptionsPtr values = table();
-    QCOMPARE(values->Count(), 77);
+    QCOMPARE(values->Count(), 83);
     QCOMPARE(values->Name(position), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(NLS_Support::argumentCount(values->Value(position).text()), arguments);
 }
@@ -230,7 +236,7 @@ void TestNlsSpecifique::eachCallMakesANewTable()
     before->Add(QStringLiteral("Stale"), QStringLiteral("x"));
     specifique.GetDefaultValues(language, values);
     QVERIFY(values != before);
-    QCOMPARE(values->Count(), 77);
+    QCOMPARE(values->Count(), 83);
     QCOMPARE(before->Count(), 1);
 }
 
