@@ -360,13 +360,17 @@ bool CommandLineTool::forEachFile(const QStringList& names,
         }
         // Sorted folder by folder so that runs compare; only one folder's names are held.
         std::function<void(const QString&)> walk = [&](const QString& folder) {
-            const QDir dir(folder);
-            for (const QString& file :
-                 dir.entryList(vehicleFiles, QDir::Files | QDir::Readable, QDir::Name))
-                each(dir.filePath(file));
-            for (const QString& sub :
-                 dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name))
-                walk(dir.filePath(sub));
+            // One reading of the folder: its files first, then its folders.
+            const QFileInfoList entries = QDir(folder).entryInfoList(
+                QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name);
+            for (const QFileInfo& entry : entries) {
+                if (entry.isFile() && QDir::match(vehicleFiles, entry.fileName()))
+                    each(entry.filePath());
+            }
+            for (const QFileInfo& entry : entries) {
+                if (entry.isDir())
+                    walk(entry.filePath());
+            }
         };
         walk(name);
     }

@@ -24,13 +24,35 @@ constexpr int kMaxIncludeDepth = 32;
 // Separates the names of an entry path.
 constexpr QChar kPathSeparator = u'/';
 
-// A name as entries are compared: blanks around, quotes and letter case aside.
-QString normalName(QStringView name)
+// A name without the blanks and the quotes around it.
+QStringView bareName(QStringView name)
 {
     QStringView n = System::TrimBlanks(name);
     if (n.size() >= 2 && n.front() == u'"' && n.back() == u'"')
         n = n.mid(1, n.size() - 2);
-    return n.toString().toCaseFolded();
+    return n;
+}
+
+// A name as entries are compared: blanks around, quotes and letter case aside.
+QString normalName(QStringView name)
+{
+    const QStringView n = bareName(name);
+    // Most names are ASCII: folded here without the Unicode tables.
+    QString folded(n.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        const char16_t c = n[i].unicode();
+        if (c >= 0x80)
+            return n.toString().toCaseFolded();
+        folded[i] = QChar(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    }
+    return folded;
+}
+
+// True when `name` is `normal` (a normalName) once normalized, without making a copy.
+bool hasNormalName(QStringView name, const QString& normal)
+{
+    const QStringView n = bareName(name);
+    return n.size() == normal.size() && n.compare(normal, Qt::CaseInsensitive) == 0;
 }
 
 bool isName(const QString& name, const char* expected)
@@ -42,7 +64,7 @@ bool isName(const QString& name, const char* expected)
 int lastEntry(const cOptions& list, const QString& normal)
 {
     for (int i = list.Count(); i >= 1; --i) {
-        if (normalName(list.Name(i)) == normal)
+        if (hasNormalName(list.Name(i), normal))
             return i;
     }
     return 0;

@@ -70,35 +70,6 @@ Place placeOf(const Entry& root, const QString& key)
     return place;
 }
 
-// A path relative to a folder as Windows resolves it: ".." by name, whether the folders
-// passed exist or not; then the letter case of the names, from the deepest folder that
-// exists.
-QString resolve(const QString& folder, const QString& relative)
-{
-    const QString clean = QDir::cleanPath(folder + u'/' + QString(relative).replace(u'\\', u'/'));
-    if (QFileInfo::exists(clean))
-        return clean;
-    QString base = clean;
-    do {
-        base = QFileInfo(base).path();
-    } while (!QFileInfo::exists(base) && base.size() > 1);
-    const QString found = VehicleDocument::findFile(base, clean.mid(base.size()));
-    return QFileInfo::exists(found) ? found : clean;
-}
-
-// Looks for the first existing file among candidates (folder, relative path).
-bool anyExists(const QList<QPair<QString, QString>>& candidates, QString* first)
-{
-    for (const auto& [folder, relative] : candidates) {
-        const QString found = resolve(folder, relative);
-        if (first->isEmpty())
-            *first = found;
-        if (QFileInfo::exists(found))
-            return true;
-    }
-    return false;
-}
-
 // The installation's folder above TRAINS\TRAINSET\<car>, empty when the car does not lie
 // in such a tree.
 QString installationFolder(const QString& carFolder)
@@ -122,7 +93,55 @@ void collect(const Entry& entry, const char* name, QList<const Entry*>& out)
     }
 }
 
+// Folder listings kept between files (a trainset's files name the same folders); at most
+// this many, so that memory stays flat however many files are checked.
+constexpr qsizetype kMaxListings = 512;
+
 } // namespace
+
+QString VehicleLinter::resolve(const QString& folder, const QString& relative) const
+{
+    // ".." by name, whether the folders passed exist or not, as Windows resolves a path.
+    const QString clean = QDir::cleanPath(folder + u'/' + QString(relative).replace(u'\\', u'/'));
+    if (QFileInfo::exists(clean))
+        return clean;
+    // Letter case aside, from the deepest folder that exists.
+    QString base = clean;
+    do {
+        base = QFileInfo(base).path();
+    } while (!QFileInfo::exists(base) && base.size() > 1);
+    QString path = base;
+    for (const QString& part : clean.mid(base.size()).split(u'/', Qt::SkipEmptyParts)) {
+        auto listing = m_listings.find(path);
+        if (listing == m_listings.end()) {
+            if (m_listings.size() >= kMaxListings)
+                m_listings.clear();
+            QHash<QString, QString> names;
+            for (const QString& name :
+                 QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                names.insert(name.toCaseFolded(), name);
+            listing = m_listings.insert(path, names);
+        }
+        const auto found = listing->constFind(part.toCaseFolded());
+        if (found == listing->constEnd())
+            return clean;
+        path += u'/' + *found;
+    }
+    return path;
+}
+
+bool VehicleLinter::anyExists(const QList<QPair<QString, QString>>& candidates,
+                              QString* first) const
+{
+    for (const auto& [folder, relative] : candidates) {
+        const QString found = resolve(folder, relative);
+        if (first->isEmpty())
+            *first = found;
+        if (QFileInfo::exists(found))
+            return true;
+    }
+    return false;
+}
 
 VehicleLinter::VehicleLinter(const OptionValue& config) : m_config(config)
 {
@@ -264,9 +283,9 @@ void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& roo
 {
     const QString car = vehicleFolder(document);
     const QString installation = installationFolder(car);
-    const auto missing = [&out](const Entry& entry, const QString& what,
-                                const QList<QPair<QString, QString>>& candidates,
-                                Severity severity) {
+    const auto missing = [this, &out](const Entry& entry, const QString& what,
+                                      const QList<QPair<QString, QString>>& candidates,
+                                      Severity severity) {
         const QString written = what == QStringLiteral("freight animation")
                                     ? (entry.words.isEmpty() ? QString() : entry.words.first().text)
                                     : valueOf(entry);

@@ -4,6 +4,7 @@
 #include "lint/TextScanner.h"
 #include "text/OptionValue.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -41,7 +42,15 @@ private:
     void checkFiles(const VehicleDocument& document, const TextScanner::Entry& root,
                     QList<LintFinding>& out) const;
 
+    // A path written in the file (Windows separators, any letter case) relative to a
+    // folder: the file found, else the path as cleaned.
+    QString resolve(const QString& folder, const QString& relative) const;
+    // True when one of (folder, path) exists; `first` gets the first one looked for.
+    bool anyExists(const QList<QPair<QString, QString>>& candidates, QString* first) const;
+
     OptionValue m_config;
+    // Folder -> its names, letter case folded -> as written.
+    mutable QHash<QString, QHash<QString, QString>> m_listings;
     // The parameters of the configuration: their names and definitions.
     QList<QPair<QString, OptionValue>> m_parameters;
 };
