@@ -360,17 +360,21 @@ bool CommandLineTool::forEachFile(const QStringList& names,
         }
         // Sorted folder by folder so that runs compare; only one folder's names are held.
         std::function<void(const QString&)> walk = [&](const QString& folder) {
-            // One reading of the folder: its files first, then its folders.
-            const QFileInfoList entries = QDir(folder).entryInfoList(
+            // One reading of the folder, names only (a trainset folder may hold thousands):
+            // its files first, then its folders.
+            const QDir dir(folder);
+            const QStringList names = dir.entryList(
                 QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name);
-            for (const QFileInfo& entry : entries) {
-                if (entry.isFile() && QDir::match(vehicleFiles, entry.fileName()))
-                    each(entry.filePath());
+            QStringList folders;
+            for (const QString& entry : names) {
+                const QString path = dir.filePath(entry);
+                if (QFileInfo(path).isDir())
+                    folders << path;
+                else if (QDir::match(vehicleFiles, entry))
+                    each(path);
             }
-            for (const QFileInfo& entry : entries) {
-                if (entry.isDir())
-                    walk(entry.filePath());
-            }
+            for (const QString& sub : std::as_const(folders))
+                walk(sub);
         };
         walk(name);
     }
