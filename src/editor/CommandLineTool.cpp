@@ -347,11 +347,10 @@ int CommandLineTool::write(const QStringList& args)
     return Success;
 }
 
-bool CommandLineTool::forEachFile(const QStringList& names,
+void CommandLineTool::forEachFile(const QStringList& names,
                                   const std::function<void(const QString&)>& each)
 {
     static const QStringList vehicleFiles{QStringLiteral("*.eng"), QStringLiteral("*.wag")};
-    bool allFound = true;
     for (const QString& name : names) {
         const QFileInfo info(name);
         if (!info.isDir()) {
@@ -378,7 +377,6 @@ bool CommandLineTool::forEachFile(const QStringList& names,
         };
         walk(name);
     }
-    return allFound;
 }
 
 void CommandLineTool::showProgress(int done, const QString& path)

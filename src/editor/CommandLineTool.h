@@ -55,9 +55,9 @@ private:
 
     int setParameter(const ParameterEdit& edit, VehicleDocument& document, const QString& value,
                      bool force, bool save = true);
-    // Calls `each` for every file named: a folder stands for the .eng and .wag files in it
-    // and below, met one at a time (never all listed first). False when a name is neither.
-    bool forEachFile(const QStringList& names, const std::function<void(const QString&)>& each);
+    // Calls `each` for every file named (one that does not exist too: `each` reports it);
+    // a folder stands for the .eng and .wag files in it and below, met one at a time.
+    void forEachFile(const QStringList& names, const std::function<void(const QString&)>& each);
     void showProgress(int done, const QString& path);
     void endProgress();
     int saveDocument(VehicleDocument& document);
