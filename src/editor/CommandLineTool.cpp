@@ -6,6 +6,7 @@
 #include "editor/Traitement.h"
 #include "editor/TreeFileWriter.h"
 #include "editor/VehicleDocument.h"
+#include "lint/VehicleLinter.h"
 #include "mail/SendMailCommand.h"
 #include "nls/Console.h"
 #include "nls/NLS_Support.h"
@@ -14,7 +15,11 @@
 #include "text/cOptions.h"
 #include "util/Error.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 
 namespace korvane {
@@ -92,10 +97,26 @@ const QList<CommandLineTool::Command>& CommandLineTool::commands()
                         "--effective: where the simulator will use it, as the editor does "
                         "(never into an included file)"),
          &CommandLineTool::set},
+        {QStringLiteral("set --param"),
+         QStringLiteral("NAME VALUE FILE... [--dry-run] [--force] [--config PATH]"),
+         QStringLiteral("the parameter NAME (as the editor lists it) takes VALUE in every file "
+                        "(a folder: its .eng and .wag files), each saved with its backup; a "
+                        "summary at the end; --dry-run writes nothing and prints what would "
+                        "change (exit 4 when a file refused the value, 1 when one could not be "
+                        "read or saved)"),
+         &CommandLineTool::set},
         {QStringLiteral("write"), QStringLiteral("FILE OUT"),
          QStringLiteral("write FILE's tree to OUT in the .eng layout"), &CommandLineTool::write},
-        {QStringLiteral("check"), QStringLiteral("FILE..."),
-         QStringLiteral("read each file and report errors"), &CommandLineTool::check},
+        {QStringLiteral("check"), QStringLiteral("FILE... [--format text|json] [--config PATH]"),
+         QStringLiteral("the faults of each file (a folder: its .eng and .wag files) as "
+                        "FILE:LINE:COLUMN: error|warning: message [rule], then a summary; exit "
+                        "0 clean, 1 warnings only, 2 errors"),
+         &CommandLineTool::check},
+        {QStringLiteral("table"),
+         QStringLiteral("FILE... [--params NAME,...] [--format tsv|csv] [--config PATH]"),
+         QStringLiteral("one row per file, one column per parameter: the values the editor "
+                        "shows (includes combined), for spreadsheets"),
+         &CommandLineTool::table},
         {QStringLiteral("params"), QStringLiteral("FILE [--config PATH]"),
          QStringLiteral("every parameter of the configuration as the editor shows it in FILE: "
                         "name, value (\"\u2014\" when absent), the included file that supplies "
@@ -278,7 +299,7 @@ int CommandLineTool::dump(const QStringList& args)
 {
     if (args.size() != 1)
         return usageError(*m_command, QStringLiteral("takes one file"));
-    const OptionValue tree = TokenUtils::ReadFile(args[0], m_header);
+    const OptionValue tree = TokenUtils::ReadFile(args[0], m_header, nullptr, escapes());
     m_out << TokenUtils::GetText(tree, 0, false);
     return Success;
 }
@@ -314,6 +335,11 @@ int CommandLineTool::get(const QStringList& arguments)
 
 int CommandLineTool::set(const QStringList& arguments)
 {
+    // set --param NAME VALUE FILE...: one parameter over many files.
+    if (arguments.contains(QStringLiteral("--param"))) {
+        m_command = findCommand(QStringLiteral("set --param"));
+        return setParameterInFiles(arguments);
+    }
     QStringList args = arguments;
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
     const bool effective = args.removeAll(QStringLiteral("--effective")) > 0;
@@ -378,7 +404,7 @@ int CommandLineTool::set(const QStringList& arguments)
 }
 
 int CommandLineTool::setParameter(const ParameterEdit& edit, VehicleDocument& document,
-                                  const QString& value, bool force)
+                                  const QString& value, bool force, bool save)
 {
     NLS_Support& catalogue = NLS_Support::instance();
     int choice = -1;
@@ -388,36 +414,36 @@ int CommandLineTool::setParameter(const ParameterEdit& edit, VehicleDocument& do
                 choice = i;
         }
         if (choice < 0 && !force) {
-            m_err << "korvane-cli: " << edit.name() << ": "
+            m_err << "korvane-cli: " << m_messagePrefix << edit.name() << ": "
                   << catalogue.GetMsg(QStringLiteral("MessageChoiceNotListed"), {value})
                   << "; nothing was written (--force stores it anyway)\n";
             return ValueRefused;
         }
         if (choice < 0) {
             document.setValue(edit.key(), TokenUtils::storedText(value));
-            return saveDocument(document);
+            return save ? saveDocument(document) : Success;
         }
     }
     const ParameterEdit::Result result = edit.commit(document, value, choice, force);
     switch (result.outcome) {
     case ParameterEdit::Outcome::Stored:
-        return saveDocument(document);
+        return save ? saveDocument(document) : Success;
     case ParameterEdit::Outcome::Unchanged:
         return Success;
     case ParameterEdit::Outcome::NeedsConfirmation:
-        m_err << "korvane-cli: " << edit.name() << ": "
+        m_err << "korvane-cli: " << m_messagePrefix << edit.name() << ": "
               << catalogue.GetMsg(QStringLiteral("MessageFileNotFound"), {value})
               << "; nothing was written (--force stores it anyway)\n";
         return ValueRefused;
     case ParameterEdit::Outcome::Rejected:
-        m_err << "korvane-cli: " << edit.name() << ": "
+        m_err << "korvane-cli: " << m_messagePrefix << edit.name() << ": "
               << catalogue.GetMsg(result.reason.key, result.reason.args)
               << "; nothing was written (--force stores it anyway)\n";
         return ValueRefused;
     case ParameterEdit::Outcome::NotStored:
         break;
     }
-    m_err << "korvane-cli: " << edit.name() << ": "
+    m_err << "korvane-cli: " << m_messagePrefix << edit.name() << ": "
           << catalogue.GetMsg(result.reason.key, result.reason.args) << "; nothing was written\n";
     return KeyNotFound;
 }
@@ -441,7 +467,7 @@ int CommandLineTool::write(const QStringList& args)
     if (out.exists() && in.exists() && in.canonicalFilePath() == out.canonicalFilePath())
         return usageError(*m_command, QStringLiteral("the output file must not be the file read"));
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
-    const OptionValue tree = TokenUtils::ReadFile(args[0], m_header, &encoding);
+    const OptionValue tree = TokenUtils::ReadFile(args[0], m_header, &encoding, escapes());
     const TextCodec::Encoding narrow =
         encoding == TextCodec::Encoding::Utf16LE ? TextCodec::Encoding::Windows1252 : encoding;
     QString why;
@@ -452,21 +478,310 @@ int CommandLineTool::write(const QStringList& args)
     return Success;
 }
 
-int CommandLineTool::check(const QStringList& args)
+void CommandLineTool::forEachFile(const QStringList& names,
+                                  const std::function<void(const QString&)>& each)
 {
+    static const QStringList vehicleFiles{QStringLiteral("*.eng"), QStringLiteral("*.wag")};
+    for (const QString& name : names) {
+        const QFileInfo info(name);
+        if (!info.isDir()) {
+            each(name);
+            continue;
+        }
+        // Sorted folder by folder so that runs compare; only one folder's names are held.
+        std::function<void(const QString&)> walk = [&](const QString& folder) {
+            // One reading of the folder, names only (a trainset folder may hold thousands):
+            // its files first, then its folders.
+            const QDir dir(folder);
+            const QStringList names = dir.entryList(
+                QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name);
+            QStringList folders;
+            for (const QString& entry : names) {
+                const QString path = dir.filePath(entry);
+                if (QFileInfo(path).isDir())
+                    folders << path;
+                else if (QDir::match(vehicleFiles, entry))
+                    each(path);
+            }
+            for (const QString& sub : std::as_const(folders))
+                walk(sub);
+        };
+        walk(name);
+    }
+}
+
+void CommandLineTool::showProgress(int done, const QString& path)
+{
+    // A few times a second at most: the terminal is slower than the check.
+    constexpr qint64 kProgressInterval = 200;
+    if (!m_progress)
+        return;
+    const qint64 now = m_clock.elapsed();
+    if (m_lastProgress >= 0 && now - m_lastProgress < kProgressInterval)
+        return;
+    m_lastProgress = now;
+    m_err << "\r\x1b[K" << done << " files  " << QFileInfo(path).fileName();
+    m_err.flush();
+}
+
+void CommandLineTool::endProgress()
+{
+    if (m_progress && m_lastProgress >= 0) {
+        m_err << "\r\x1b[K";
+        m_err.flush();
+    }
+    m_lastProgress = -1;
+}
+
+int CommandLineTool::check(const QStringList& arguments)
+{
+    QStringList args = arguments;
+    QString configPath = ConfigurationFile::defaultPath();
+    QString format = QStringLiteral("text");
+    if (!takeOption(args, QStringLiteral("--config"), &configPath))
+        return usageError(*m_command, QStringLiteral("--config takes a path"));
+    if (!takeOption(args, QStringLiteral("--format"), &format) ||
+        (format != QStringLiteral("text") && format != QStringLiteral("json")))
+        return usageError(*m_command, QStringLiteral("--format takes text or json"));
     if (args.isEmpty())
-        return usageError(*m_command, QStringLiteral("takes one or more files"));
-    int result = Success;
-    for (const QString& path : args) {
+        return usageError(*m_command, QStringLiteral("takes one or more files or folders"));
+    const bool json = format == QStringLiteral("json");
+
+    ConfigurationFile configuration;
+    configuration.load(configPath);
+    initCatalogue(configuration);
+    const VehicleLinter linter(configuration.configSection());
+
+    int files = 0;
+    int errors = 0;
+    int warnings = 0;
+    m_clock.start();
+    if (json)
+        m_out << "{\"files\":[";
+    forEachFile(args, [&](const QString& path) {
+        QList<LintFinding> findings;
         try {
-            TokenUtils::ReadFile(path, m_header);
-            m_out << path << ": ok\n";
+            findings = linter.checkFile(path, m_header);
         } catch (const Error& e) {
-            m_out << path << ": error " << e.number() << ": " << e.description() << "\n";
-            result = FileError;
+            findings.append({1, 1, LintFinding::Severity::Error,
+                             QStringLiteral("the file cannot be read: error %1: %2")
+                                 .arg(e.number())
+                                 .arg(firstLine(e.description())),
+                             QStringLiteral("unreadable")});
+        }
+        for (const LintFinding& finding : std::as_const(findings))
+            ++(finding.isError() ? errors : warnings);
+        if (json) {
+            QJsonArray list;
+            for (const LintFinding& f : std::as_const(findings))
+                list.append(QJsonObject{{QStringLiteral("line"), f.line},
+                                        {QStringLiteral("column"), f.column},
+                                        {QStringLiteral("severity"), f.severityName()},
+                                        {QStringLiteral("message"), f.message},
+                                        {QStringLiteral("rule"), f.rule}});
+            const QJsonObject entry{{QStringLiteral("file"), path},
+                                    {QStringLiteral("findings"), list}};
+            m_out << (files > 0 ? "," : "")
+                  << QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact));
+        } else {
+            if (!findings.isEmpty())
+                endProgress();
+            for (const LintFinding& finding : std::as_const(findings))
+                m_out << finding.toLine(path) << '\n';
+        }
+        ++files;
+        showProgress(files, path);
+    });
+    endProgress();
+    if (json) {
+        m_out << "],\"summary\":"
+              << QString::fromUtf8(
+                     QJsonDocument(QJsonObject{{QStringLiteral("files"), files},
+                                               {QStringLiteral("errors"), errors},
+                                               {QStringLiteral("warnings"), warnings}})
+                         .toJson(QJsonDocument::Compact))
+              << "}\n";
+    } else {
+        m_out << files << (files == 1 ? " file" : " files") << " checked: " << errors
+              << (errors == 1 ? " error, " : " errors, ") << warnings
+              << (warnings == 1 ? " warning\n" : " warnings\n");
+    }
+    // The linter's own codes: 0 clean, 1 warnings only, 2 errors.
+    return errors > 0 ? CheckErrors : warnings > 0 ? CheckWarnings : Success;
+}
+
+namespace {
+
+// A cell of a table: tab-separated cells lose their tabs and line breaks; CSV cells are
+// quoted when they hold a comma, a quote or a line break.
+QString cell(const QString& text, bool csv)
+{
+    if (!csv) {
+        QString plain = text;
+        for (QChar& c : plain) {
+            if (c == u'\t' || c == u'\n' || c == u'\r')
+                c = u' ';
+        }
+        return plain;
+    }
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
+        return text;
+    return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+} // namespace
+
+int CommandLineTool::table(const QStringList& arguments)
+{
+    QStringList args = arguments;
+    QString configPath = ConfigurationFile::defaultPath();
+    QString format = QStringLiteral("tsv");
+    QString wanted;
+    if (!takeOption(args, QStringLiteral("--config"), &configPath))
+        return usageError(*m_command, QStringLiteral("--config takes a path"));
+    if (!takeOption(args, QStringLiteral("--format"), &format) ||
+        (format != QStringLiteral("tsv") && format != QStringLiteral("csv")))
+        return usageError(*m_command, QStringLiteral("--format takes tsv or csv"));
+    if (!takeOption(args, QStringLiteral("--params"), &wanted))
+        return usageError(*m_command, QStringLiteral("--params takes parameter names, comma-separated"));
+    if (args.isEmpty())
+        return usageError(*m_command, QStringLiteral("takes one or more files or folders"));
+    const bool csv = format == QStringLiteral("csv");
+
+    const ConfigurationFile configuration = loadConfiguration(configPath);
+    const OptionValue config = configuration.configSection();
+    initCatalogue(configuration);
+    SortedParameterList list;
+    Traitement::FillParameterList(config, list);
+    // The columns: the parameters named, in that order, or all in the editor's order.
+    QList<QPair<QString, OptionValue>> columns;
+    if (wanted.isEmpty()) {
+        for (const SortedParameterList::Item& item : list.items())
+            columns.append({item.name, Traitement::definitionAt(config, item.position)});
+    } else {
+        for (const QString& name : wanted.split(u',', Qt::SkipEmptyParts)) {
+            const auto found = std::find_if(
+                list.items().begin(), list.items().end(), [&](const SortedParameterList::Item& i) {
+                    return i.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+                });
+            if (found == list.items().end())
+                return usageError(*m_command, QStringLiteral("no parameter named \"%1\" in the configuration")
+                                      .arg(name.trimmed()));
+            columns.append({found->name, Traitement::definitionAt(config, found->position)});
         }
     }
+    const QChar separator = csv ? u',' : u'\t';
+    QStringList header{QStringLiteral("file")};
+    for (const auto& column : std::as_const(columns))
+        header << cell(column.first, csv);
+    m_out << header.join(separator) << '\n';
+
+    int result = Success;
+    int files = 0;
+    m_clock.start();
+    forEachFile(args, [&](const QString& path) {
+        showProgress(++files, path);
+        VehicleDocument document;
+        try {
+            document.open(path, m_header);
+        } catch (const Error& e) {
+            endProgress();
+            m_err << "korvane-cli: " << path << ": error " << e.number() << ": "
+                  << firstLine(e.description()) << "\n";
+            result = FileError;
+            return;
+        }
+        // Effective values: what the vehicle has once its includes are combined.
+        QStringList row{cell(path, csv)};
+        for (const auto& [name, definition] : std::as_const(columns)) {
+            const ParameterEdit edit(name, definition, document);
+            row << cell(edit.origin() == ParameterEdit::Origin::File ? oneLine(edit.shownValue())
+                                                                     : QString(),
+                        csv);
+        }
+        m_out << row.join(separator) << '\n';
+    });
+    endProgress();
     return result;
+}
+
+int CommandLineTool::setParameterInFiles(const QStringList& arguments)
+{
+    QStringList args = arguments;
+    const bool force = args.removeAll(QStringLiteral("--force")) > 0;
+    const bool dryRun = args.removeAll(QStringLiteral("--dry-run")) > 0;
+    QString configPath = ConfigurationFile::defaultPath();
+    if (!takeOption(args, QStringLiteral("--config"), &configPath))
+        return usageError(*m_command, QStringLiteral("--config takes a path"));
+    const qsizetype at = args.indexOf(QStringLiteral("--param"));
+    if (at < 0 || at + 2 >= args.size() || args.size() < 4)
+        return usageError(*m_command, QStringLiteral("takes a name, a value and files"));
+    const QString name = args[at + 1];
+    const QString value = args[at + 2];
+    args.remove(at, 3);
+
+    const ConfigurationFile configuration = loadConfiguration(configPath);
+    const OptionValue config = configuration.configSection();
+    initCatalogue(configuration);
+    SortedParameterList list;
+    Traitement::FillParameterList(config, list);
+    const auto found = std::find_if(list.items().begin(), list.items().end(),
+                                    [&](const SortedParameterList::Item& item) {
+                                        return item.name.compare(name, Qt::CaseInsensitive) == 0;
+                                    });
+    if (found == list.items().end())
+        return usageError(
+            *m_command, QStringLiteral("no parameter named \"%1\" in the configuration").arg(name));
+    const OptionValue definition = Traitement::definitionAt(config, found->position);
+    const QString none = QStringLiteral("\u2014");
+
+    int changed = 0;
+    int unchanged = 0;
+    int refused = 0;
+    int failed = 0;
+    forEachFile(args, [&](const QString& path) {
+        m_messagePrefix = path + QStringLiteral(": ");
+        VehicleDocument document;
+        try {
+            document.open(path, m_header);
+        } catch (const Error& e) {
+            m_err << "korvane-cli: " << path << ": error " << e.number() << ": "
+                  << firstLine(e.description()) << "\n";
+            ++failed;
+            return;
+        }
+        const ParameterEdit edit(found->name, definition, document);
+        const QString before =
+            edit.origin() == ParameterEdit::Origin::File ? oneLine(edit.shownValue()) : none;
+        const int code = setParameter(edit, document, value, force, !dryRun);
+        if (code == ValueRefused || code == KeyNotFound) {
+            ++refused;
+            return;
+        }
+        if (code != Success) {
+            ++failed;
+            return;
+        }
+        const ParameterEdit after(found->name, definition, document);
+        const QString now =
+            after.origin() == ParameterEdit::Origin::File ? oneLine(after.shownValue()) : none;
+        if (before == now) {
+            ++unchanged;
+            m_out << path << ": " << found->name << ": " << before << " (unchanged)\n";
+            return;
+        }
+        ++changed;
+        m_out << path << ": " << found->name << ": " << before << " -> " << now
+              << (dryRun ? " (not written: --dry-run)\n" : "\n");
+    });
+    m_messagePrefix.clear();
+    m_out << (dryRun ? "would change " : "changed ") << changed << ", unchanged " << unchanged
+          << ", refused " << refused << ", unreadable or unwritable " << failed << "\n";
+    // A refused value says most about what the user must do; then files that failed.
+    if (refused > 0)
+        return ValueRefused;
+    return failed > 0 ? FileError : Success;
 }
 
 ConfigurationFile CommandLineTool::loadConfiguration(const QString& path)

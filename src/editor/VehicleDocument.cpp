@@ -24,13 +24,35 @@ constexpr int kMaxIncludeDepth = 32;
 // Separates the names of an entry path.
 constexpr QChar kPathSeparator = u'/';
 
-// A name as entries are compared: blanks around, quotes and letter case aside.
-QString normalName(QStringView name)
+// A name without the blanks and the quotes around it.
+QStringView bareName(QStringView name)
 {
     QStringView n = System::TrimBlanks(name);
     if (n.size() >= 2 && n.front() == u'"' && n.back() == u'"')
         n = n.mid(1, n.size() - 2);
-    return n.toString().toCaseFolded();
+    return n;
+}
+
+// A name as entries are compared: blanks around, quotes and letter case aside.
+QString normalName(QStringView name)
+{
+    const QStringView n = bareName(name);
+    // Most names are ASCII: folded here without the Unicode tables.
+    QString folded(n.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        const char16_t c = n[i].unicode();
+        if (c >= 0x80)
+            return n.toString().toCaseFolded();
+        folded[i] = QChar(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    }
+    return folded;
+}
+
+// True when `name` is `normal` (a normalName) once normalized, without making a copy.
+bool hasNormalName(QStringView name, const QString& normal)
+{
+    const QStringView n = bareName(name);
+    return n.size() == normal.size() && n.compare(normal, Qt::CaseInsensitive) == 0;
 }
 
 bool isName(const QString& name, const char* expected)
@@ -42,7 +64,7 @@ bool isName(const QString& name, const char* expected)
 int lastEntry(const cOptions& list, const QString& normal)
 {
     for (int i = list.Count(); i >= 1; --i) {
-        if (normalName(list.Name(i)) == normal)
+        if (hasNormalName(list.Name(i), normal))
             return i;
     }
     return 0;
@@ -81,40 +103,9 @@ OptionValue deepCopy(const OptionValue& value)
     return OptionValue(std::move(copy));
 }
 
-// A path written in a file made on Windows: "\" or "/" between folders, letter case
-// that the file system here may not share. The file itself when it exists as written,
-// else the one whose names match without regard to letter case, else the path as written.
-QString findFile(const QString& folder, const QString& written)
+TokenUtils::Escapes escapesFor(bool header)
 {
-    const QString relative = QString(written).replace(u'\\', u'/');
-    const QString direct = QDir::cleanPath(QDir(folder).filePath(relative));
-    if (QFileInfo::exists(direct))
-        return direct;
-    QDir dir(folder);
-    const QStringList parts = relative.split(u'/', Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& part = parts[i];
-        if (part == QStringLiteral(".") || part == QStringLiteral("..")) {
-            if (part == QStringLiteral("..") && !dir.cdUp())
-                return direct;
-            continue;
-        }
-        QString match;
-        for (const QString& entry :
-             dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                match = entry;
-                break;
-            }
-        }
-        if (match.isEmpty())
-            return direct;
-        if (i + 1 == parts.size())
-            return dir.filePath(match);
-        if (!dir.cd(match))
-            return direct;
-    }
-    return direct;
+    return header ? TokenUtils::Escapes::AsSimulator : TokenUtils::Escapes::Strict;
 }
 
 // An included file's tree: its first line is dropped, as the simulator drops the first
@@ -126,7 +117,8 @@ OptionValue readIncluded(const QString& path)
         throw Error(75, QStringLiteral("VehicleDocument.open"), file.errorString());
     const QString text = TextCodec::decode(file);
     const qsizetype lineEnd = text.indexOf(u'\n');
-    return TokenUtils::ReadText(lineEnd < 0 ? QString() : text.mid(lineEnd + 1), false);
+    return TokenUtils::ReadText(lineEnd < 0 ? QString() : text.mid(lineEnd + 1), false,
+                                TokenUtils::Escapes::AsSimulator);
 }
 
 QString includeTarget(const OptionValue& value)
@@ -226,7 +218,7 @@ struct VehicleDocument::Merge
                  const QString& folder, const QString& path, int depth)
     {
         const QString written = includeTarget(value);
-        const QString absolute = findFile(folder, written);
+        const QString absolute = VehicleDocument::findFile(folder, written);
         // Shown as the include wrote it when this file includes it directly.
         const QString shown = origin.isEmpty() ? QString(written).replace(u'\\', u'/')
                                                : QDir(document.folder()).relativeFilePath(absolute);
@@ -258,6 +250,39 @@ struct VehicleDocument::Merge
     }
 };
 
+QString VehicleDocument::findFile(const QString& folder, const QString& written)
+{
+    const QString relative = QString(written).replace(u'\\', u'/');
+    const QString direct = QDir::cleanPath(QDir(folder).filePath(relative));
+    if (QFileInfo::exists(direct))
+        return direct;
+    QDir dir(folder);
+    const QStringList parts = relative.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (part == QStringLiteral(".") || part == QStringLiteral("..")) {
+            if (part == QStringLiteral("..") && !dir.cdUp())
+                return direct;
+            continue;
+        }
+        QString match;
+        for (const QString& entry :
+             dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                match = entry;
+                break;
+            }
+        }
+        if (match.isEmpty())
+            return direct;
+        if (i + 1 == parts.size())
+            return dir.filePath(match);
+        if (!dir.cd(match))
+            return direct;
+    }
+    return direct;
+}
+
 VehicleDocument::VehicleDocument()
     : m_tree(OptionValue::nothing()), m_effective(OptionValue::newList())
 {
@@ -266,7 +291,22 @@ VehicleDocument::VehicleDocument()
 void VehicleDocument::open(const QString& path, bool header, bool followIncludes)
 {
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
-    OptionValue tree = TokenUtils::ReadFile(path, header, &encoding);
+    // Vehicle files are read as the simulator reads their escapes; a file without a header
+    // line is one of the program's own (Configuration.txt), read strictly.
+    OptionValue tree = TokenUtils::ReadFile(path, header, &encoding, escapesFor(header));
+    adopt(path, tree, encoding, header, followIncludes);
+}
+
+void VehicleDocument::openText(const QString& path, const QString& text,
+                               TextCodec::Encoding encoding, bool header, bool followIncludes)
+{
+    adopt(path, TokenUtils::ReadText(text, header, escapesFor(header)), encoding, header,
+          followIncludes);
+}
+
+void VehicleDocument::adopt(const QString& path, const OptionValue& tree,
+                            TextCodec::Encoding encoding, bool header, bool followIncludes)
+{
     m_tree = tree;
     m_path = path;
     m_encoding = encoding;

@@ -38,6 +38,9 @@ public:
     // Included files are read too unless `followIncludes` is false; a missing or circular
     // include is a problem of the document, never an error.
     void open(const QString& path, bool header = true, bool followIncludes = true);
+    // The same with the file's text already read and decoded (the linter reads it once).
+    void openText(const QString& path, const QString& text, TextCodec::Encoding encoding,
+                  bool header = true, bool followIncludes = true);
     bool isOpen() const { return !m_path.isEmpty(); }
 
     const QString& path() const { return m_path; }
@@ -90,11 +93,18 @@ public:
     // The name written into the tree for a file name: quoted when it would not read back
     // as one word.
     static QString vehicleName(const QString& fileName);
+    // A path written in a file made on Windows: "\" or "/" between folders, letter case
+    // that the file system here may not share. The file itself when it exists as written,
+    // else the one whose names match without regard to letter case, else the path as
+    // written (cleaned), relative to `folder`.
+    static QString findFile(const QString& folder, const QString& written);
     // True when the file may not be written by this user (a save then asks for a new name).
     static bool isReadOnly(const QString& path);
 
 private:
     bool write();
+    void adopt(const QString& path, const OptionValue& tree, TextCodec::Encoding encoding,
+               bool header, bool followIncludes);
     struct Merge;
 
     // A file included from this one, read once per open.

@@ -3,6 +3,7 @@
 #include "controls/Twips.h"
 #include "controls/ctlPopupButton.h"
 #include "controls/dlgDialog.h"
+#include "editor/FindingsDialog.h"
 #include "editor/ParameterEdit.h"
 #include "editor/ParameterFilter.h"
 #include "editor/ParameterListBox.h"
@@ -10,6 +11,7 @@
 #include "editor/TreeFileWriter.h"
 #include "feedback/LaunchCounter.h"
 #include "feedback/LaunchSettings.h"
+#include "lint/VehicleLinter.h"
 #include "nls/NLS_Specifique.h"
 #include "nls/NLS_Support.h"
 #include "shell/ShellExecuteModule.h"
@@ -188,6 +190,7 @@ void frmPrincipal::buildControls()
         action->setProperty(kTag, QStringLiteral("*InterfaceSeparator"));
     };
     m_mnuEditionManuelle = item("mnuEditionManuelle", "InterfaceManualEdition");
+    m_mnuVerifier = item("mnuVerifier", "InterfaceCheck");
     separator("mnuBarre1");
     m_mnuOuvrir = item("mnuOuvrir", "InterfaceOpen");
     separator("mnuBarre2");
@@ -243,6 +246,7 @@ void frmPrincipal::buildControls()
             &frmPrincipal::mnuEnregistrerSous_Click);
     connect(m_mnuEditionManuelle, &QAction::triggered, this,
             &frmPrincipal::mnuEditionManuelle_Click);
+    connect(m_mnuVerifier, &QAction::triggered, this, &frmPrincipal::mnuVerifier_Click);
     connect(m_mnuQuitter, &QAction::triggered, this, &frmPrincipal::mnuQuitter_Click);
     connect(builtIn, &QAction::triggered, this, [this] { mnuLangueChoix_Click(0); });
     connect(m_mnuPopupButton, &ctlPopupButton::BeforeOpen, this,
@@ -546,6 +550,7 @@ void frmPrincipal::enterList()
 void frmPrincipal::showNoFile()
 {
     m_document = VehicleDocument();
+    m_findings.clear();
     m_edit.reset();
     m_touched = false;
     updateCaption();
@@ -586,6 +591,7 @@ bool frmPrincipal::loadEngFile(const QString& path)
         markParameters();
         updateCaption();
         mnuPopupButton_BeforeOpen(m_mnuHiddenPopup);
+        checkFile();
         return true;
     } catch (const Error& error) {
         showError(error);
@@ -687,8 +693,37 @@ void frmPrincipal::showEdit()
     showNote(edit.note().isEmpty() ? QString() : GetMsg(edit.note().key, edit.note().args));
 }
 
-void frmPrincipal::showNote(const QString& text)
+void frmPrincipal::checkFile()
 {
+    // The file as it stands on disk, checked as korvane-cli check does.
+    try {
+        m_findings = VehicleLinter(m_configSection).checkFile(m_document.path());
+    } catch (const Error&) {
+        m_findings.clear(); // read a moment ago; gone since: nothing to say about it
+    }
+}
+
+void frmPrincipal::mnuVerifier_Click()
+{
+    if (!m_document.isOpen())
+        return;
+    FindingsDialog dialog(this,
+                          m_findings.isEmpty()
+                              ? GetMsg(QStringLiteral("MessageNoFindings"))
+                              : GetMsg(QStringLiteral("MessageFindingsCount"), {m_findings.size()}),
+                          {GetMsg(QStringLiteral("InterfaceFindingLine")),
+                           GetMsg(QStringLiteral("InterfaceFindingColumn")),
+                           GetMsg(QStringLiteral("InterfaceFindingMessage"))},
+                          m_findings);
+    dialog.present();
+}
+
+void frmPrincipal::showNote(const QString& ownNote)
+{
+    // A value's own note first; otherwise the line says how many findings the file has.
+    const QString text = !ownNote.isEmpty() || m_findings.isEmpty()
+                             ? ownNote
+                             : GetMsg(QStringLiteral("MessageFindingsCount"), {m_findings.size()});
     // Twips, as the window is designed: the note takes the top of the description's place.
     const int left = 3480;
     const int width = 4455;
@@ -900,6 +935,11 @@ bool frmPrincipal::save()
         ok = false; // the backup could not be made, so nothing was written
     }
     updateCaption();
+    if (ok) {
+        checkFile();
+        if (m_edit && !m_touched)
+            showEdit();
+    }
     SendMsg(ok ? 0 : 1,
             ok ? QStringLiteral("MessageSaveDone") : QStringLiteral("MessageSaveError"));
     return ok;
@@ -1113,6 +1153,7 @@ void frmPrincipal::mnuPopupButton_BeforeOpen(QMenu* /*Menu*/)
 {
     const bool fileOpen = m_document.isOpen();
     m_mnuEditionManuelle->setEnabled(fileOpen);
+    m_mnuVerifier->setEnabled(fileOpen);
     m_mnuEnregistrer->setEnabled(fileOpen);
     m_mnuEnregistrerSous->setEnabled(fileOpen);
 }

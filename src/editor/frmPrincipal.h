@@ -3,6 +3,7 @@
 #include "editor/ConfigurationFile.h"
 #include "editor/ParameterEdit.h"
 #include "editor/VehicleDocument.h"
+#include "lint/LintFinding.h"
 #include "text/OptionValue.h"
 
 #include <QWidget>
@@ -60,6 +61,8 @@ public:
     const OptionValue& engTree() const { return m_document.tree(); }
     bool engModified() const { return m_document.isModified(); }
     const VehicleDocument& document() const { return m_document; }
+    // The findings of the open file as last saved or opened.
+    const QList<LintFinding>& findings() const { return m_findings; }
     // The parameter shown, if any.
     const ParameterEdit* currentEdit() const { return m_edit ? &*m_edit : nullptr; }
     bool configModified() const { return m_configModified; }
@@ -80,6 +83,7 @@ public slots:
     void mnuEnregistrer_Click();
     void mnuEnregistrerSous_Click();
     void mnuEditionManuelle_Click();
+    void mnuVerifier_Click();
     void mnuLangueChoix_Click(int Index);
     void mnuPopupButton_BeforeOpen(QMenu* Menu);
     void mnuQuitter_Click();
@@ -118,6 +122,7 @@ private:
     bool showParameter();
     void showEdit();
     void showNote(const QString& text);
+    void checkFile();
     void markParameters();
     void fillParameterList();
     void putSelectionBack();
@@ -154,6 +159,7 @@ private:
     QMenu* m_mnuHiddenPopup = nullptr;
     QMenu* m_mnuLangue = nullptr;
     QAction* m_mnuEditionManuelle = nullptr;
+    QAction* m_mnuVerifier = nullptr;
     QAction* m_mnuOuvrir = nullptr;
     QAction* m_mnuEnregistrer = nullptr;
     QAction* m_mnuEnregistrerSous = nullptr;
@@ -169,7 +175,8 @@ private:
     OptionValue m_languageSection;
     VehicleDocument m_document;
     std::optional<ParameterEdit> m_edit; // the parameter shown
-    bool m_touched = false;              // the user changed the value shown
+    QList<LintFinding> m_findings;
+    bool m_touched = false; // the user changed the value shown
     int m_shownIndex = -1;
     dlgDialog* m_fileDialog = nullptr;
     bool m_commitEnabled = true; // false only while a refused value puts the selection back

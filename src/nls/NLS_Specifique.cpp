@@ -98,6 +98,12 @@ const BuiltInText kTexts[] = {
         {u"QuestSent", u"Merci ! Vos réponses ont été envoyées."},
         {u"QuestLinkFailed", u"Aucun programme de messagerie n'a pu être ouvert : le questionnaire vous sera proposé à nouveau au prochain démarrage."},
         {u"InterfaceFilter", u"Chercher un paramètre ({0})"},
+        {u"InterfaceCheck", u"&Vérifier..."},
+        {u"MessageFindingsCount", u"Remarques sur ce fichier : {0} (Fichier > Vérifier...)"},
+        {u"MessageNoFindings", u"Aucune remarque sur ce fichier"},
+        {u"InterfaceFindingLine", u"Ligne"},
+        {u"InterfaceFindingColumn", u"Colonne"},
+        {u"InterfaceFindingMessage", u"Remarque"},
 };
 // clang-format on
 

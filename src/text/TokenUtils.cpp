@@ -294,7 +294,7 @@ QString TokenUtils::header()
 }
 
 OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
-                                 TextCodec::Encoding* encoding)
+                                 TextCodec::Encoding* encoding, Escapes escapes)
 {
     if (!System::Exists(iFileName)) {
         // A folder, a pipe or a device is named for what it is: reading a pipe would wait
@@ -324,10 +324,24 @@ OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
                 .arg(iFileName)
                 .arg(uchar(lastByte(file)), 2, 16, QLatin1Char('0')));
     file.close();
-    return ReadText(text, iEntete);
+    return ReadText(text, iEntete, escapes);
 }
 
-OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete)
+OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete, Escapes escapes)
+{
+    // The error number of an escape the reader refuses.
+    constexpr int kBadEscape = 4765;
+    try {
+        return readQuotes(iText, iEntete);
+    } catch (const Error& e) {
+        if (escapes == Escapes::Strict || e.number() != kBadEscape)
+            throw;
+    }
+    // Only a text the strict reading refuses is read again: sound files read as before.
+    return readQuotes(WordReader::simulatorEscapes(iText), iEntete);
+}
+
+OptionValue TokenUtils::readQuotes(const QString& iText, bool iEntete)
 {
     bool openQuote = false;
     OptionValue tree = readTree(iText, iEntete, false, &openQuote);

@@ -20,10 +20,21 @@ public:
     // The fixed first line of an .eng file.
     static QString header();
 
+    // What to do with an escape the reader refuses (\q, \t): raise error 4765 (files of
+    // the program's own, such as Configuration.txt), or read the text as the simulator
+    // reads it (\t a tab, \q a q) when the strict reading fails (vehicle files).
+    enum class Escapes
+    {
+        Strict,
+        AsSimulator
+    };
+
     // Reads a file in either encoding; `encoding` receives the one it was in.
     static OptionValue ReadFile(const QString& iFileName, bool iEntete,
-                                TextCodec::Encoding* encoding = nullptr);
-    static OptionValue ReadText(const QString& iText, bool iEntete);
+                                TextCodec::Encoding* encoding = nullptr,
+                                Escapes escapes = Escapes::Strict);
+    static OptionValue ReadText(const QString& iText, bool iEntete,
+                                Escapes escapes = Escapes::Strict);
 
     // LValue takes RValue: a list is shared, a text copied.
     static void Affecter(OptionValue& LValue, const OptionValue& RValue);
@@ -69,6 +80,7 @@ private:
                            const std::function<void(const QString&)>* flush = nullptr);
     static OptionValue readTree(const QString& text, bool header, bool simulatorQuotes,
                                 bool* endedInOpenQuote);
+    static OptionValue readQuotes(const QString& text, bool header);
 };
 
 } // namespace korvane

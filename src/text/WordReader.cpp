@@ -34,6 +34,28 @@ void WordReader::SetText(const QString& text)
     m_endedInOpenQuote = false;
 }
 
+QString WordReader::simulatorEscapes(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype length = text.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const QChar c = text[i];
+        if (c != u'\\' || i + 1 == length) {
+            out += c;
+            continue;
+        }
+        const QChar next = text[++i];
+        if (isKnownEscape(next)) {
+            out += c;
+            out += next;
+        } else {
+            out += next == u't' ? QChar(u'\t') : next;
+        }
+    }
+    return out;
+}
+
 QString WordReader::ReadItem()
 {
     return ReadView().toString();

@@ -10,7 +10,7 @@ namespace korvane {
 // Cuts structured text into tokens: "(", ")", "+" and words. A word keeps its
 // double-quoted stretches with their quotes; inside quotes blanks and parentheses are
 // ordinary characters. Escapes: \" gives a bare quote, \\ and \n stay as written, any
-// other escape raises error 4765.
+// other escape raises error 4765 (see simulatorEscapes for files that have one).
 class WordReader
 {
 public:
@@ -38,6 +38,12 @@ public:
     void setSimulatorQuotes(bool simulator) { m_simulator = simulator; }
     // True when a token ended at the end of the text inside a quoted stretch.
     bool endedInOpenQuote() const { return m_endedInOpenQuote; }
+
+    // True for the escapes the reader accepts after a backslash: \" \\ \n.
+    static bool isKnownEscape(QChar c) { return c == u'"' || c == u'\\' || c == u'n'; }
+    // The text with every escape the reader refuses replaced by what the simulator reads
+    // there: \t a tab, any other \x the character x. Accepted escapes stay as written.
+    static QString simulatorEscapes(const QString& text);
 
     static bool isSeparator(QChar c)
     {

@@ -108,9 +108,14 @@ private slots:
         QTest::newRow("key not found names the file")
             << QByteArray("Wagon ( Name ( x ) )") << QStringList{"get", "{}", "Wagon Mass"} << 3
             << "KeyNotFound: Key \"Wagon Mass\" was not found in {}\n";
+        // check is a linter: the strict reading refuses the file (error 4765, the NUL shown
+        // as \0), and the escape is a finding with the NUL named by its code.
         QTest::newRow("NUL after a backslash")
-            << QByteArray("Wagon ( Name ( \"a\\\0b\" ) )", 25) << QStringList{"check", "{}"} << 1
-            << "error 4765: Car = \\\\0 (ASCII 0)\n";
+            << QByteArray("Wagon ( Name ( \"a\\\0b\" ) )", 25) << QStringList{"check", "{}"} << 2
+            << "error 4765: Car = \\\\0 (ASCII 0)";
+        QTest::newRow("NUL after a backslash, as a finding")
+            << QByteArray("Wagon ( Name ( \"a\\\0b\" ) )", 25) << QStringList{"check", "{}"} << 2
+            << "\\x00 is no escape of this format";
         QTest::newRow("odd byte of UTF-16")
             << QByteArray("\xFF\xFE"
                           "A\0 \0(\0 \0"

@@ -1,3 +1,6 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -281,17 +284,141 @@ private slots:
                  QStringLiteral("Français\n"));
     }
 
-    void checkReportsEachFile()
+    // check is a linter now: a finding per line where it is, a summary and exit codes of
+    // its own (it used to print "FILE: ok" or the reader's error, exit 1). A bad escape no
+    // longer refuses the file: it is read as the simulator reads it, with a warning.
+    void checkReportsFindings_data()
+    {
+        QTest::addColumn<QByteArrayList>("texts"); // one file each
+        QTest::addColumn<QStringList>("lines");    // FILE is the first file's path
+        QTest::addColumn<int>("code");
+        QTest::newRow("clean") << QByteArrayList{"Wagon ( Mass ( 1t ) )"}
+                               << QStringList{"1 file checked: 0 errors, 0 warnings"} << 0;
+        QTest::newRow("warnings only")
+            << QByteArrayList{"Wagon ( Name ( \"a\\q\" ) )"}
+            << QStringList{"FILE:1:18: warning: \\q is no escape of this format: the simulator "
+                           "reads \u201cq\u201d [escape]",
+                           "1 file checked: 0 errors, 1 warning"}
+            << 1;
+        QTest::newRow("an error among files")
+            << QByteArrayList{"Wagon ( Mass ( 1t )\n", "Wagon ( )"}
+            << QStringList{"FILE:1:1: error: the block Wagon is never closed [unclosed-block]",
+                           "2 files checked: 1 error, 0 warnings"}
+            << 2;
+    }
+    void checkReportsFindings()
+    {
+        QFETCH(QByteArrayList, texts);
+        QFETCH(QStringList, lines);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        QStringList files;
+        for (const QByteArray& text : texts) {
+            files << dir.filePath(QStringLiteral("f%1.eng").arg(files.size()));
+            writeBytes(files.last(), text);
+        }
+        const Run run = cli(QStringList{"check"} + files);
+        QCOMPARE(run.code, code);
+        QCOMPARE(run.out, lines.join(u'\n').replace(QStringLiteral("FILE"), files.first()) + u'\n');
+    }
+
+    void checkWalksFoldersAndWritesJson()
     {
         QTemporaryDir dir;
-        const QString bad = dir.filePath(QStringLiteral("bad.eng"));
-        writeBytes(bad, "Wagon ( Name ( \"a\\q\" ) )");
-        const QString missing = dir.filePath(QStringLiteral("missing.eng"));
-        const Run run = cli({"check", kSample, bad, missing});
-        QCOMPARE(run.code, 1);
-        QVERIFY(run.out.contains(kSample + QStringLiteral(": ok\n")));
-        QVERIFY(run.out.contains(bad + QStringLiteral(": error 4765: Car = \\q (ASCII 113)\n")));
-        QVERIFY(run.out.contains(missing + QStringLiteral(": error 4: File ") + missing));
+        const QString car = dir.filePath(QStringLiteral("TRAINSET/car/car.wag"));
+        QVERIFY(QDir().mkpath(QFileInfo(car).path()));
+        writeBytes(car, "Wagon ( Mass ( 1t ) Mass ( 2t ) )");
+        writeBytes(dir.filePath(QStringLiteral("TRAINSET/car/readme.txt")), "Wagon ( ");
+        const QString missing = dir.filePath(QStringLiteral("none.eng"));
+        const Run run = cli({"check", "--format", "json", dir.path(), missing});
+        QCOMPARE(run.code, 2);
+        QJsonParseError error;
+        const QJsonObject top = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonArray files = top.value(QStringLiteral("files")).toArray();
+        QCOMPARE(files.size(), 2); // the .wag below the folder and the missing file
+        QCOMPARE(files[0][QStringLiteral("file")].toString(), car);
+        const QJsonObject duplicate = files[0][QStringLiteral("findings")][0].toObject();
+        QCOMPARE(duplicate[QStringLiteral("line")].toInt(), 1);
+        QCOMPARE(duplicate[QStringLiteral("column")].toInt(), 9);
+        QCOMPARE(duplicate[QStringLiteral("rule")].toString(), QStringLiteral("duplicate"));
+        QCOMPARE(duplicate[QStringLiteral("severity")].toString(), QStringLiteral("warning"));
+        QCOMPARE(files[1][QStringLiteral("findings")][0][QStringLiteral("rule")].toString(),
+                 QStringLiteral("unreadable"));
+        QCOMPARE(top[QStringLiteral("summary")][QStringLiteral("errors")].toInt(), 1);
+        QCOMPARE(top[QStringLiteral("summary")][QStringLiteral("warnings")].toInt(), 1);
+        QVERIFY(run.err.isEmpty()); // no progress when stderr is no terminal
+    }
+
+    // One row per real file, the values the editor shows, includes combined.
+    void tableOfRealFiles()
+    {
+        const QString corpus = QStringLiteral(KORVANE_CORPUS);
+        if (!QFileInfo::exists(corpus))
+            QSKIP("the real files are not here");
+        const QString grain =
+            corpus + QStringLiteral("/full-vehicles/amtrak115__ORTS-Activity__"
+                                    "TRAINS__TRAINSET__US2GRAINCAR__us2graincar.wag");
+        const QString dash9 = corpus + QStringLiteral("/full-vehicles/amtrak115__ORTS-Activity__"
+                                                      "TRAINS__TRAINSET__ATSF804__ATSF804.eng");
+        const QString config = QStringLiteral(KORVANE_SOURCE_DIR "/data/Configuration.txt");
+        const Run tsv = cli({"table", grain, dash9, "--config", config, "--params",
+                             "wagon mass,Engine maximum power,Wagon sound"});
+        QCOMPARE(tsv.code, 0);
+        QCOMPARE(tsv.out, QStringLiteral("file\tWagon mass\tEngine maximum power\tWagon sound\n") +
+                              grain + QStringLiteral("\t106.747t\t\tGenFreightWag4.sms\n") + dash9 +
+                              QStringLiteral("\t178.7t\t2622.4kW\tD9Eng.sms\n"));
+        const Run csv = cli({"table", grain, "--config", config, "--format", "csv", "--params",
+                             "Wagon type,Wagon length"});
+        QCOMPARE(csv.out, QStringLiteral("file,Wagon type,Wagon length\n") + grain +
+                              QStringLiteral(",Freight,17.2m\n"));
+        QCOMPARE(cli({"table", grain, "--config", config, "--params", "No such"}).code, 2);
+    }
+
+    // One parameter across many files: each checked as the window checks it; a value one
+    // file refuses (its folder lacks the shape) leaves that file alone, the others change.
+    void setParamOverFiles()
+    {
+        QTemporaryDir dir;
+        const QString data = QStringLiteral(KORVANE_SOURCE_DIR "/tests/data/editor/");
+        QStringList files;
+        for (const char* car : {"a", "b", "c"}) {
+            files << dir.filePath(QStringLiteral("%1/Loco.eng").arg(QLatin1String(car)));
+            QVERIFY(QDir().mkpath(QFileInfo(files.last()).path()));
+            QVERIFY(QFile::copy(data + "Loco.eng", files.last()));
+            if (QLatin1String(car) != QLatin1String("b"))
+                writeBytes(dir.filePath(QStringLiteral("%1/New.s").arg(QLatin1String(car))), "s");
+        }
+        const QByteArray original = bytesOf(files[1]);
+        const QStringList base{"set",   "--param",  "wagon shape",
+                               "New.s", "--config", data + "Window.txt"};
+
+        const Run dry = cli(base + files + QStringList{"--dry-run"});
+        QCOMPARE(dry.code, 4);
+        QVERIFY2(dry.out.contains(files[0] + QStringLiteral(": Wagon shape: Loco.s -> New.s (not "
+                                                            "written: --dry-run)\n")),
+                 qPrintable(dry.out));
+        QVERIFY(dry.out.endsWith(QStringLiteral(
+            "would change 2, unchanged 0, refused 1, unreadable or unwritable 0\n")));
+        QVERIFY(!QFile::exists(files[0] + ".bak"));
+
+        const Run run = cli(base + files);
+        QCOMPARE(run.code, 4);
+        QVERIFY(run.err.contains(files[1] + QStringLiteral(": Wagon shape: ")));
+        QVERIFY(run.out.endsWith(
+            QStringLiteral("changed 2, unchanged 0, refused 1, unreadable or unwritable 0\n")));
+        for (const int i : {0, 2}) {
+            QCOMPARE(cli({"get", files[i], "Wagon WagonShape"}).out, QStringLiteral("New.s\n"));
+            QVERIFY(QFile::exists(files[i] + ".bak"));
+        }
+        QCOMPARE(bytesOf(files[1]), original);
+        QVERIFY(!QFile::exists(files[1] + ".bak"));
+
+        // Again: nothing left to change.
+        const Run again = cli(base + QStringList{files[0], files[2]});
+        QCOMPARE(again.code, 0);
+        QVERIFY(again.out.endsWith(
+            QStringLiteral("changed 0, unchanged 2, refused 0, unreadable or unwritable 0\n")));
     }
 
     void errorsAndUsage_data()
@@ -302,6 +429,13 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2;
         QTest::newRow("missing argument") << QStringList{"get", kSample} << 2;
         QTest::newRow("missing file") << QStringList{"dump", "/no/such/file.eng"} << 1;
+        QTest::newRow("check without files") << QStringList{"check"} << 2;
+        QTest::newRow("check, unknown format")
+            << QStringList{"check", kSample, "--format", "xml"} << 2;
+        QTest::newRow("set --param without files")
+            << QStringList{"set", "--param", "Wagon mass", "3t"} << 2;
+        QTest::newRow("set --param, unknown parameter")
+            << QStringList{"set", "--param", "No such", "3t", kSample} << 2;
     }
     void errorsAndUsage()
     {

@@ -82,6 +82,9 @@ private slots:
     void headersSkippedByKeyboard();
 };
 
+// How far above the description's place the note line may start (twips).
+constexpr int kNoteAbove = 120;
+
 void TestMainWindowLayout::designedPlaces_data()
 {
     QTest::addColumn<QString>("control");
@@ -109,6 +112,18 @@ void TestMainWindowLayout::designedPlaces()
     QCOMPARE(h.window().size(), kDesigned);
     auto* widget = h.window().findChild<QWidget*>(control);
     QVERIFY(widget);
+    // A note line (here the count of findings in the file) takes the top of the
+    // description's place; the description keeps its sides and its bottom.
+    auto* note = h.window().findChild<QLabel*>(QStringLiteral("lblNote"));
+    if (control == QStringLiteral("txtDescription") && note && !note->isHidden()) {
+        const QRect shown = widget->geometry();
+        QCOMPARE(shown.left(), place.left());
+        QCOMPARE(shown.width(), place.width());
+        QCOMPARE(shown.bottom(), place.bottom());
+        QVERIFY(shown.top() > note->geometry().bottom());
+        QCOMPARE(note->geometry().top() >= place.top() - Twips::toPixels(kNoteAbove), true);
+        return;
+    }
     QCOMPARE(widget->geometry(), place);
 }
 

@@ -436,8 +436,10 @@ void TestMainWindowStartUp::commandLine_data()
     QTest::newRow("missing file") << loco << loco << "%1.old" << false << ""
                                   << "MessageFileNotFound"
                                   << "%1.old";
-    QTest::newRow("not structured text") << "Broken.eng"
-                                         << "Broken.eng"
+    // Broken.eng (a path written with single backslashes) now opens, read as the simulator
+    // reads its escapes; blocks nested deeper than the reader takes are still refused.
+    QTest::newRow("not structured text") << "Unreadable.eng"
+                                         << "Unreadable.eng"
                                          << "%1" << true << ""
                                          << "MessageErrorNumber"
                                          << "";
@@ -468,7 +470,7 @@ void TestMainWindowStartUp::commandLine()
         // The reader's error is shown and the window stays open without a file.
         QCOMPARE(h.sink.notices.size(), 1);
         QCOMPARE(h.sink.notices.first().level, 2);
-        QVERIFY2(h.sink.notices.first().text.contains(QStringLiteral("4765")),
+        QVERIFY2(h.sink.notices.first().text.contains(QStringLiteral("28")),
                  qPrintable(h.sink.notices.first().text));
         QVERIFY(!h.list()->isEnabled());
         QVERIFY(!h.cmdEnregistrer()->isEnabled());

@@ -171,10 +171,17 @@ void TestManualEditing::editorThatCannotStart()
 
 void TestManualEditing::fileLeftUnreadable()
 {
+    // Deeper than TokenUtils::kMaxDepth.
+    constexpr int kTooDeep = TokenUtils::kMaxDepth + 5;
     MainWindowHarness h;
     const QString log = h.path(QStringLiteral("editor.log"));
     const QString script =
-        writeEditor(h, log, QStringLiteral("printf 'Wagon ( Shape ( C:\\\\Loco.s ) )' > \"$f\""));
+        // Blocks nested deeper than the reader takes (a path with single backslashes, once
+        // used here, is now read as the simulator reads it).
+        writeEditor(h, log,
+                    QStringLiteral("printf 'Wagon ( ' > \"$f\"; i=0; while [ $i -lt %1 ]; do "
+                                   "printf 'A ( ' >> \"$f\"; i=$((i+1)); done")
+                        .arg(kTooDeep));
     const QString eng = h.prepareLoco(QStringLiteral("/bin/sh ") + script);
     QVERIFY(h.start(eng));
     const QString before = TokenUtils::GetText(h.window().engTree(), 0, true);
@@ -183,13 +190,14 @@ void TestManualEditing::fileLeftUnreadable()
     // The reader's error is shown; the window keeps the tree it had.
     QCOMPARE(h.sink.notices.size(), 1);
     QCOMPARE(h.sink.notices.first().level, 2);
-    QVERIFY2(h.sink.notices.first().text.contains(QStringLiteral("4765")),
+    QVERIFY2(h.sink.notices.first().text.contains(QStringLiteral("28")),
              qPrintable(h.sink.notices.first().text));
     QCOMPARE(h.window().engFilePath(), eng);
     QCOMPARE(TokenUtils::GetText(h.window().engTree(), 0, true), before);
     QCOMPARE(h.txtValeur()->text(), QStringLiteral("4"));
     // The user's edit stays on disk.
-    QCOMPARE(MainWindowHarness::readBytes(eng), QByteArray("Wagon ( Shape ( C:\\Loco.s ) )"));
+    QCOMPARE(MainWindowHarness::readBytes(eng),
+             QByteArray("Wagon ( ") + QByteArray("A ( ").repeated(kTooDeep));
 }
 
 void TestManualEditing::runnerWaitsForTheEditor()

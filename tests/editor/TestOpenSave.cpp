@@ -382,8 +382,10 @@ void TestOpenSave::openUnreadableFileKeepsThePreviousOne()
 {
     MainWindowHarness h;
     const QString eng = h.prepareLoco();
+    // Broken.eng now opens (its escapes read as the simulator reads them): a file nested
+    // deeper than the reader takes stands for an unreadable one.
     const QString broken =
-        h.copyFixture(QStringLiteral("Broken.eng"), QStringLiteral("Broken.eng"));
+        h.copyFixture(QStringLiteral("Unreadable.eng"), QStringLiteral("Broken.eng"));
     const QByteArray brokenBytes = MainWindowHarness::readBytes(broken);
     QVERIFY(h.start(eng));
     edit(h, QStringLiteral("Axles"), QStringLiteral("6"));
@@ -393,7 +395,7 @@ void TestOpenSave::openUnreadableFileKeepsThePreviousOne()
 
     QCOMPARE(h.sink.notices.size(), 1);
     QCOMPARE(h.sink.notices.first().level, 2);
-    QVERIFY(h.sink.notices.first().text.contains(QStringLiteral("4765")));
+    QVERIFY(h.sink.notices.first().text.contains(QStringLiteral("28")));
     // Still the previous file, under its own name, with its changes.
     QCOMPARE(h.window().engFilePath(), eng);
     QCOMPARE(h.stored(QStringLiteral("Wagon NumWheels")), QStringLiteral("6"));

@@ -152,8 +152,15 @@ void TestParameterDisplay::display()
     // Browsing never raises a message box.
     QCOMPARE(h.notices(), QStringList());
     QLabel* noteLabel = h.control<QLabel>("lblNote");
-    QCOMPARE(noteLabel->isHidden(), note.isEmpty());
-    if (!note.isEmpty()) {
+    // Where the value has no note of its own, the line now tells how many findings the file
+    // has (Loco.eng has some: a unit written apart, no cab view file); it was hidden before.
+    QVERIFY(!h.window().findings().isEmpty());
+    QVERIFY(!noteLabel->isHidden());
+    if (note.isEmpty()) {
+        QCOMPARE(noteLabel->text(),
+                 MainWindowHarness::message("MessageFindingsCount",
+                                            {int(h.window().findings().size())}));
+    } else {
         const QStringList parts = note.split(u':');
         QVariantList arguments;
         for (const QString& argument : parts.mid(1))
@@ -287,7 +294,11 @@ void TestParameterDisplay::typingAddsAMissingValue()
     // Shown again, it is a value of the file.
     QVERIFY(h.select(QStringLiteral("Missing key")));
     QCOMPARE(h.txtValeur()->text(), QStringLiteral("added"));
-    QVERIFY(h.control<QLabel>("lblNote")->isHidden());
+    // No note of its own: the line shows the file's findings count (it was hidden before
+    // the window checked files).
+    QCOMPARE(
+        h.control<QLabel>("lblNote")->text(),
+        MainWindowHarness::message("MessageFindingsCount", {int(h.window().findings().size())}));
 }
 
 void TestParameterDisplay::parametersOfAbsentBlocksAreGreyed()

@@ -130,6 +130,12 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts_data()
     QTest::newRow("QuestSent") << 79 << 0;
     QTest::newRow("QuestLinkFailed") << 80 << 0;
     QTest::newRow("InterfaceFilter") << 81 << 1;
+    QTest::newRow("InterfaceCheck") << 82 << 0;
+    QTest::newRow("MessageFindingsCount") << 83 << 1;
+    QTest::newRow("MessageNoFindings") << 84 << 0;
+    QTest::newRow("InterfaceFindingLine") << 85 << 0;
+    QTest::newRow("InterfaceFindingColumn") << 86 << 0;
+    QTest::newRow("InterfaceFindingMessage") << 87 << 0;
 }
 
 void TestNlsSpecifique::keysInOrderWithArgumentCounts()
@@ -137,7 +143,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts()
     QFETCH(int, position);
     QFETCH(int, arguments);
     const OptionsPtr values = table();
-    QCOMPARE(values->Count(), 81);
+    QCOMPARE(values->Count(), 87);
     QCOMPARE(values->Name(position), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(NLS_Support::argumentCount(values->Value(position).text()), arguments);
 }
@@ -234,7 +240,7 @@ void TestNlsSpecifique::eachCallMakesANewTable()
     before->Add(QStringLiteral("Stale"), QStringLiteral("x"));
     specifique.GetDefaultValues(language, values);
     QVERIFY(values != before);
-    QCOMPARE(values->Count(), 81);
+    QCOMPARE(values->Count(), 87);
     QCOMPARE(before->Count(), 1);
 }
 

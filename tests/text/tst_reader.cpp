@@ -83,6 +83,34 @@ private slots:
         }
     }
 
+    // Vehicle files: an escape the strict reader refuses is read as the simulator reads it;
+    // a text the strict reader takes reads exactly as before.
+    void escapesAsSimulator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tree");
+        QTest::newRow("unknown escape in a quoted text") << "A ( B ( \"x\\q\" ) )"
+                                                         << "[A=[B='\"xq\"']]";
+        QTest::newRow("tab escape") << "A ( \"a\\tb\" )"
+                                    << "[A='\"a\tb\"']";
+        QTest::newRow("path with single backslashes") << "Wagon ( Shape ( C:\\Trains\\Loco.s ) )"
+                                                      << "[Wagon=[Shape='C:TrainsLoco.s']]";
+        QTest::newRow("known escapes beside a bad one stay as written")
+            << "A ( \"a\\\\b\\n\\\"c\\q\" )"
+            << "[A='\"a\\\\b\\n\"cq\"']";
+        QTest::newRow("well-formed text unchanged") << "A ( \"a\\\\b\\nc\" )"
+                                                    << "[A='\"a\\\\b\\nc\"']";
+        QTest::newRow("together with a quote left open") << "A ( x\\q ) B ( 106t full\" ) C ( 1 )"
+                                                         << "[A='xq', B='106t full', C='1']";
+    }
+    void escapesAsSimulator()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, tree);
+        QCOMPARE(describe(TokenUtils::ReadText(text, false, TokenUtils::Escapes::AsSimulator)),
+                 tree);
+    }
+
     void deepNestingIsRefused()
     {
         const int depth = TokenUtils::kMaxDepth + 5;

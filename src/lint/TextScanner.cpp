@@ -1,0 +1,298 @@
+#include "lint/TextScanner.h"
+
+#include "text/WordReader.h"
+
+namespace korvane {
+
+namespace {
+
+// Of the names entries after the vehicle's block closed, at most this many are named.
+constexpr int kNamedFallen = 3;
+
+bool isNamed(QStringView name, const char* expected)
+{
+    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+}
+
+// The blocks that make up a vehicle: everything of it stands inside one of them.
+bool isVehicleBlock(QStringView name)
+{
+    return isNamed(name, "wagon") || isNamed(name, "engine");
+}
+
+// True when the text's quotes do not pair up as the strict reader reads them: then it
+// reads them again as the simulator does.
+bool quotesLeftOpen(const QString& text)
+{
+    bool open = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\')
+            ++i;
+        else if (text[i] == u'"')
+            open = !open;
+    }
+    return open;
+}
+
+} // namespace
+
+const TextScanner::Entry* TextScanner::Entry::lastChild(QStringView childName) const
+{
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (it->name.compare(childName, Qt::CaseInsensitive) == 0)
+            return &*it;
+    }
+    return nullptr;
+}
+
+bool TextScanner::isComment(QStringView name)
+{
+    return isNamed(name, "comment") || isNamed(name, "skip") || name.startsWith(u'#') ||
+           name.startsWith(u'_');
+}
+
+void TextScanner::add(Place place, LintFinding::Severity severity, const QString& message,
+                      const char* rule)
+{
+    m_findings.append({place.line, place.column, severity, message, QString::fromLatin1(rule)});
+}
+
+void TextScanner::advance()
+{
+    if (m_text[m_position] == u'\n') {
+        ++m_line;
+        m_lineStart = m_position + 1;
+    }
+    ++m_position;
+}
+
+TextScanner::Token TextScanner::next()
+{
+    const qsizetype length = m_text.size();
+    while (m_position < length && WordReader::isSeparator(m_text[m_position]))
+        advance();
+    if (m_position >= length)
+        return {Kind::End, {}, here()};
+    const Place start = here();
+    const qsizetype from = m_position;
+    const QStringView text(m_text);
+    if (WordReader::isParenthesis(m_text[from])) {
+        advance();
+        return {m_text[from] == u'(' ? Kind::Open : Kind::Close, text.mid(from, 1), start};
+    }
+
+    bool quoted = false;
+    qsizetype openQuote = -1;
+    Place openPlace;
+    int openLine = 0;
+    qsizetype openLineStart = 0;
+    qsizetype end = -1;
+    while (end < 0) {
+        if (m_position >= length) {
+            if (!quoted) {
+                end = m_position;
+                break;
+            }
+            add(openPlace, LintFinding::Severity::Error,
+                QStringLiteral("this quote is never closed: the simulator reads the rest of "
+                               "the file as one text"),
+                "quote-open");
+            if (!m_simulator) {
+                end = m_position;
+                break;
+            }
+            // As the reader does: the quote becomes an ordinary character and the text is
+            // read on from just after it.
+            m_quotesAreLiteral = true;
+            quoted = false;
+            m_position = openQuote + 1;
+            m_line = openLine;
+            m_lineStart = openLineStart;
+            continue;
+        }
+        const QChar c = m_text[m_position];
+        if (!quoted && (WordReader::isSeparator(c) || WordReader::isParenthesis(c))) {
+            end = m_position;
+            break;
+        }
+        if (c == u'\\') {
+            const bool last = m_position + 1 >= length;
+            const QChar escaped = last ? QChar() : m_text[m_position + 1];
+            if (!last && !WordReader::isKnownEscape(escaped)) {
+                // A character that shows nothing (a NUL, a control) is named by its code.
+                const QString shown = escaped.isPrint() && escaped != u' '
+                                          ? QString(escaped)
+                                          : QStringLiteral("\\x%1").arg(escaped.unicode(), 2, 16,
+                                                                       QLatin1Char('0'));
+                const QString read = escaped == u't'
+                                         ? QStringLiteral("a tab")
+                                         : QStringLiteral("\u201c%1\u201d").arg(shown);
+                add(here(), LintFinding::Severity::Warning,
+                    QStringLiteral("\\%1 is no escape of this format: the simulator reads %2")
+                        .arg(shown, read),
+                    "escape");
+            }
+            advance();
+            // Outside quotes a blank or a parenthesis still ends the word.
+            if (!last && (quoted || !(WordReader::isSeparator(escaped) ||
+                                      WordReader::isParenthesis(escaped))))
+                advance();
+            continue;
+        }
+        if (c == u'"' && !m_quotesAreLiteral) {
+            if (quoted) {
+                advance();
+                end = m_position;
+                break;
+            }
+            if (m_position > from) {
+                add(here(),
+                    m_simulator ? LintFinding::Severity::Error : LintFinding::Severity::Warning,
+                    m_simulator ? QStringLiteral("a quote inside a word leaves the file's quotes "
+                                                 "unpaired: the simulator ends the word here "
+                                                 "and drops the quote")
+                                : QStringLiteral("a quote inside a word: the simulator ends the "
+                                                 "word here and drops the quote"),
+                    "quote-in-word");
+                if (m_simulator) {
+                    end = m_position;
+                    advance();
+                    break;
+                }
+            }
+            quoted = true;
+            openQuote = m_position;
+            openPlace = here();
+            openLine = m_line;
+            openLineStart = m_lineStart;
+        }
+        advance();
+    }
+    return {Kind::Word, text.mid(from, end - from), start};
+}
+
+void TextScanner::closeFallenOut()
+{
+    if (m_fallenNames.isEmpty())
+        return;
+    QStringList named = m_fallenNames.mid(0, kNamedFallen);
+    if (m_fallenNames.size() > kNamedFallen)
+        named << QStringLiteral("%1 more").arg(m_fallenNames.size() - kNamedFallen);
+    add(m_firstFallen, LintFinding::Severity::Error,
+        QStringLiteral("%1 stand after the block %2 closed (line %3): the simulator does not "
+                       "read them as part of %2")
+            .arg(named.join(QStringLiteral(", ")), m_closedBlock)
+            .arg(m_closedAt.line),
+        "outside-block");
+    m_fallenNames.clear();
+}
+
+void TextScanner::scan(const QString& text)
+{
+    m_text = text;
+    m_position = 0;
+    m_lineStart = 0;
+    m_line = 1;
+    m_quotesAreLiteral = false;
+    m_simulator = quotesLeftOpen(text);
+    m_root = Entry();
+    m_findings.clear();
+    m_closedBlock.clear();
+    m_fallenNames.clear();
+
+    // One block being read: the words not yet given to an entry, and a "+" waiting for
+    // the word after it.
+    struct Frame
+    {
+        Entry* entry = nullptr;
+        QList<Word> pending;
+        bool lastQuoted = false;
+        bool afterPlus = false;
+        bool plusAfterQuoted = false;
+        Place plusPlace;
+
+        explicit Frame(Entry* e) : entry(e) {}
+    };
+    std::vector<Frame> frames{Frame(&m_root)};
+
+    for (;;) {
+        const Token t = next();
+        Frame& f = frames.back();
+        if (t.kind == Kind::Word) {
+            const bool quoted = t.raw.size() >= 2 && t.raw.front() == u'"' &&
+                                t.raw.back() == u'"' && !m_quotesAreLiteral;
+            if (!quoted && t.raw == u"+") {
+                f.afterPlus = true;
+                f.plusAfterQuoted = f.lastQuoted;
+                f.plusPlace = t.place;
+                f.lastQuoted = false;
+                continue;
+            }
+            if (f.afterPlus && !(f.plusAfterQuoted && quoted))
+                add(f.plusPlace, LintFinding::Severity::Warning,
+                    QStringLiteral("+ joins two quoted texts; here it stands between other words"),
+                    "plus");
+            f.afterPlus = false;
+            f.lastQuoted = quoted;
+            f.pending.append({quoted ? t.raw.mid(1, t.raw.size() - 2).toString() : t.raw.toString(),
+                              quoted, t.place});
+            continue;
+        }
+        if (f.afterPlus)
+            add(f.plusPlace, LintFinding::Severity::Warning,
+                QStringLiteral("+ joins two quoted texts; here no text follows it"), "plus");
+        f.afterPlus = false;
+        f.lastQuoted = false;
+
+        if (t.kind == Kind::Open) {
+            const Word name =
+                f.pending.isEmpty() ? Word{QString(), false, t.place} : f.pending.takeLast();
+            f.entry->words += f.pending;
+            f.pending.clear();
+            if (frames.size() == 1) {
+                if (isVehicleBlock(name.text)) {
+                    closeFallenOut();
+                } else if (!m_closedBlock.isEmpty() && !isComment(name.text) &&
+                           !isNamed(name.text, "include")) {
+                    if (m_fallenNames.isEmpty())
+                        m_firstFallen = name.place;
+                    m_fallenNames << name.text;
+                }
+            }
+            f.entry->children.push_back(Entry{name.text, name.place, {}, {}, {}});
+            frames.emplace_back(&f.entry->children.back());
+            continue;
+        }
+        if (t.kind == Kind::Close) {
+            if (frames.size() == 1) {
+                add(t.place, LintFinding::Severity::Warning,
+                    QStringLiteral(") closes no block: the simulator passes over it"),
+                    "stray-paren");
+                continue;
+            }
+            f.entry->words += f.pending;
+            f.entry->closedAt = t.place;
+            const QString closedName = f.entry->name;
+            frames.pop_back();
+            if (frames.size() == 1 && isVehicleBlock(closedName)) {
+                closeFallenOut();
+                m_closedBlock = closedName;
+                m_closedAt = t.place;
+            }
+            continue;
+        }
+        // The end of the text.
+        m_root.words += frames.front().pending;
+        closeFallenOut();
+        for (std::size_t i = frames.size() - 1; i >= 1; --i) {
+            Entry& open = *frames[i].entry;
+            open.words += frames[i].pending;
+            add(open.place, LintFinding::Severity::Error,
+                QStringLiteral("the block %1 is never closed").arg(open.name), "unclosed-block");
+        }
+        break;
+    }
+    m_text.clear();
+}
+
+} // namespace korvane

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "lint/LintFinding.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+namespace korvane {
+
+// Walks the decoded text of a vehicle file as the reader cuts it into tokens (WordReader's
+// character classes), recording where each token starts, and finds the faults of the text
+// itself: quotes, escapes, parentheses, "+", entries that fell out of the vehicle's block.
+// It also keeps an outline of the blocks (names, value words and their places) for the
+// rules that look at entries.
+//
+// When the text's quotes do not pair up the tree reader reads them as the simulator does
+// (a quote inside a word ends the word); the scanner then does the same, so that the
+// places it reports are those of the blocks Korvane shows.
+class TextScanner
+{
+public:
+    struct Place
+    {
+        int line = 0;
+        int column = 0;
+    };
+    struct Word
+    {
+        QString text; // as written, a quoted word without its quotes
+        bool quoted = false;
+        Place place;
+    };
+    // A named block: `name ( words… children… )`.
+    struct Entry
+    {
+        QString name;
+        Place place;
+        Place closedAt; // the ")" that closed it; line 0 when it never closed
+        QList<Word> words;
+        std::vector<Entry> children;
+
+        // The last child of that name (letter case aside), nullptr for none: the one the
+        // simulator uses.
+        const Entry* lastChild(QStringView childName) const;
+    };
+
+    void scan(const QString& text);
+
+    const QList<LintFinding>& findings() const { return m_findings; }
+    // The top level of the text: the vehicle's blocks are its children.
+    const Entry& outline() const { return m_root; }
+    // True when the quotes did not pair up and were read as the simulator reads them.
+    bool simulatorQuotes() const { return m_simulator; }
+
+    // True for names the simulator skips with what follows (comment, skip, #…, _…).
+    static bool isComment(QStringView name);
+
+private:
+    enum class Kind
+    {
+        Open,
+        Close,
+        Word,
+        End
+    };
+    struct Token
+    {
+        Kind kind = Kind::End;
+        QStringView raw;
+        Place place;
+    };
+
+    Token next();
+    void advance();
+    Place here() const { return {m_line, int(m_position - m_lineStart) + 1}; }
+    void add(Place place, LintFinding::Severity severity, const QString& message, const char* rule);
+    void closeFallenOut();
+
+    QString m_text;
+    qsizetype m_position = 0;
+    qsizetype m_lineStart = 0;
+    int m_line = 1;
+    bool m_simulator = false;
+    bool m_quotesAreLiteral = false;
+
+    Entry m_root;
+    QList<LintFinding> m_findings;
+
+    // Entries standing after the vehicle's block closed, gathered until the run ends.
+    QString m_closedBlock;
+    Place m_closedAt;
+    QStringList m_fallenNames;
+    Place m_firstFallen;
+};
+
+} // namespace korvane

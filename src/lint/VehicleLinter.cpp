@@ -1,0 +1,355 @@
+#include "lint/VehicleLinter.h"
+
+#include "editor/ParameterEdit.h"
+#include "editor/SortedParameterList.h"
+#include "editor/Traitement.h"
+#include "editor/VehicleDocument.h"
+#include "nls/NLS_Support.h"
+#include "util/Error.h"
+#include "util/System.h"
+#include "util/TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+using Entry = TextScanner::Entry;
+using Place = TextScanner::Place;
+using Severity = LintFinding::Severity;
+
+bool isNamed(QStringView name, const char* expected)
+{
+    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+}
+
+bool isVehicleBlock(const Entry& entry)
+{
+    return isNamed(entry.name, "wagon") || isNamed(entry.name, "engine");
+}
+
+// Blocks of which each one adds a part instead of replacing the one before.
+bool isCollected(QStringView name)
+{
+    return isNamed(name, "coupling") || isNamed(name, "intakepoint");
+}
+
+// The value of an entry as one text: its words joined by blanks.
+QString valueOf(const Entry& entry)
+{
+    QStringList words;
+    for (const TextScanner::Word& word : entry.words)
+        words << word.text;
+    return words.join(u' ');
+}
+
+// Where a key path of the configuration lies in the outline: the last entry of each name
+// (the one the simulator uses), a number being the position of a value word. The place
+// of the deepest part found.
+Place placeOf(const Entry& root, const QString& key)
+{
+    const Entry* entry = &root;
+    Place place{1, 1};
+    for (const QString& segment : System::Split(key, QStringLiteral(" "), QStringLiteral("\""))) {
+        if (const Entry* child = entry->lastChild(segment)) {
+            entry = child;
+            place = child->place;
+            continue;
+        }
+        bool number = false;
+        const int position = segment.toInt(&number);
+        if (number && position >= 1 && position <= entry->words.size())
+            place = entry->words[position - 1].place;
+        break;
+    }
+    return place;
+}
+
+// The installation's folder above TRAINS\TRAINSET\<car>, empty when the car does not lie
+// in such a tree.
+QString installationFolder(const QString& carFolder)
+{
+    QDir dir(carFolder);
+    const QString trainset = QFileInfo(dir.absolutePath()).dir().dirName();
+    if (!dir.cdUp() || !isNamed(trainset, "trainset"))
+        return QString();
+    const QString trains = QFileInfo(dir.absolutePath()).dir().dirName();
+    if (!dir.cdUp() || !isNamed(trains, "trains") || !dir.cdUp())
+        return QString();
+    return dir.absolutePath();
+}
+
+void collect(const Entry& entry, const char* name, QList<const Entry*>& out)
+{
+    for (const Entry& child : entry.children) {
+        if (isNamed(child.name, name))
+            out << &child;
+        collect(child, name, out);
+    }
+}
+
+// Folder listings kept between files (a trainset's files name the same folders); at most
+// this many, so that memory stays flat however many files are checked.
+constexpr qsizetype kMaxListings = 512;
+
+} // namespace
+
+QString VehicleLinter::resolve(const QString& folder, const QString& relative) const
+{
+    // ".." by name, whether the folders passed exist or not, as Windows resolves a path.
+    const QString clean = QDir::cleanPath(folder + u'/' + QString(relative).replace(u'\\', u'/'));
+    if (QFileInfo::exists(clean))
+        return clean;
+    // Letter case aside, from the deepest folder that exists.
+    QString base = clean;
+    do {
+        base = QFileInfo(base).path();
+    } while (!QFileInfo::exists(base) && base.size() > 1);
+    QString path = base;
+    for (const QString& part : clean.mid(base.size()).split(u'/', Qt::SkipEmptyParts)) {
+        auto listing = m_listings.find(path);
+        if (listing == m_listings.end()) {
+            if (m_listings.size() >= kMaxListings)
+                m_listings.clear();
+            QHash<QString, QString> names;
+            for (const QString& name :
+                 QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                names.insert(name.toCaseFolded(), name);
+            listing = m_listings.insert(path, names);
+        }
+        const auto found = listing->constFind(part.toCaseFolded());
+        if (found == listing->constEnd())
+            return clean;
+        path += u'/' + *found;
+    }
+    return path;
+}
+
+bool VehicleLinter::anyExists(const QList<QPair<QString, QString>>& candidates,
+                              QString* first) const
+{
+    for (const auto& [folder, relative] : candidates) {
+        const QString found = resolve(folder, relative);
+        if (first->isEmpty())
+            *first = found;
+        if (QFileInfo::exists(found))
+            return true;
+    }
+    return false;
+}
+
+VehicleLinter::VehicleLinter(const OptionValue& config) : m_config(config)
+{
+    SortedParameterList list;
+    Traitement::FillParameterList(config, list);
+    for (const SortedParameterList::Item& item : list.items())
+        m_parameters.append({item.name, Traitement::definitionAt(config, item.position)});
+}
+
+QString VehicleLinter::vehicleFolder(const VehicleDocument& document)
+{
+    const QFileInfo file(document.path());
+    QDir folder = file.absoluteDir();
+    if (document.hasIncludes() && isNamed(folder.dirName(), "openrails"))
+        folder.cdUp();
+    return folder.absolutePath();
+}
+
+QList<LintFinding> VehicleLinter::checkFile(const QString& path, bool header) const
+{
+    if (!System::Exists(path))
+        throw Error(4, QStringLiteral("VehicleLinter.checkFile"), QStringLiteral("File ") + path);
+    QFile file(System::NativePath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(75, QStringLiteral("VehicleLinter.checkFile"),
+                    QStringLiteral("Path/File access error: ") + path);
+    TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
+    const QString text = TextCodec::decode(file, &encoding);
+    VehicleDocument document;
+    try {
+        document.openText(path, text, encoding, header);
+    } catch (const Error& e) {
+        // A text the reader refuses (nesting too deep): its own findings still help.
+        TextScanner scanner;
+        scanner.scan(text);
+        QList<LintFinding> findings = scanner.findings();
+        findings.prepend({1, 1, Severity::Error,
+                          QStringLiteral("the file cannot be read: error %1: %2")
+                              .arg(e.number())
+                              .arg(e.description()),
+                          QStringLiteral("unreadable")});
+        return findings;
+    }
+    return checkText(text, document);
+}
+
+QList<LintFinding> VehicleLinter::checkText(const QString& text,
+                                            const VehicleDocument& document) const
+{
+    TextScanner scanner;
+    scanner.scan(text);
+    QList<LintFinding> findings = scanner.findings();
+    checkEntries(scanner.outline(), findings);
+    checkParameters(document, scanner.outline(), findings);
+    checkFiles(document, scanner.outline(), findings);
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const LintFinding& a, const LintFinding& b) {
+                         return a.line != b.line ? a.line < b.line : a.column < b.column;
+                     });
+    return findings;
+}
+
+void VehicleLinter::checkEntries(const Entry& root, QList<LintFinding>& out) const
+{
+    for (const Entry& block : root.children) {
+        if (!isVehicleBlock(block))
+            continue;
+        // Single values given more than once: the simulator keeps the last.
+        QHash<QString, QList<const Entry*>> byName;
+        QStringList order;
+        for (const Entry& child : block.children) {
+            if (!child.children.empty() || TextScanner::isComment(child.name) ||
+                isCollected(child.name) || child.name.isEmpty())
+                continue;
+            const QString key = child.name.toCaseFolded();
+            if (!byName.contains(key))
+                order << key;
+            byName[key] << &child;
+        }
+        for (const QString& key : order) {
+            const QList<const Entry*>& given = byName[key];
+            for (qsizetype i = 0; i + 1 < given.size(); ++i) {
+                const Entry& used = *given.last();
+                out.append({given[i]->place.line, given[i]->place.column, Severity::Warning,
+                            QStringLiteral("%1 is given %2 times in %3: the simulator uses the "
+                                           "last one (line %4, \u201c%5\u201d)")
+                                .arg(given[i]->name)
+                                .arg(given.size())
+                                .arg(block.name)
+                                .arg(used.place.line)
+                                .arg(valueOf(used)),
+                            QStringLiteral("duplicate")});
+            }
+        }
+
+        // A Lights block counts its lights before listing them.
+        QList<const Entry*> lights;
+        collect(block, "lights", lights);
+        for (const Entry* entry : std::as_const(lights)) {
+            bool number = false;
+            const int count =
+                entry->words.isEmpty() ? -1 : entry->words.first().text.toInt(&number);
+            int listed = 0;
+            for (const Entry& child : entry->children)
+                listed += isNamed(child.name, "light") ? 1 : 0;
+            if (number && count != listed)
+                out.append(
+                    {entry->place.line, entry->place.column, Severity::Warning,
+                     QStringLiteral("Lights gives %1 lights but lists %2").arg(count).arg(listed),
+                     QStringLiteral("lights-count")});
+        }
+    }
+}
+
+void VehicleLinter::checkParameters(const VehicleDocument& document, const Entry& root,
+                                    QList<LintFinding>& out) const
+{
+    NLS_Support& catalogue = NLS_Support::instance();
+    for (const auto& [name, definition] : m_parameters) {
+        const ParameterEdit edit(name, definition, document);
+        // Only values of this file: an included file is checked on its own.
+        if (edit.origin() != ParameterEdit::Origin::File || !edit.inheritedFrom().isEmpty())
+            continue;
+        const QString& key = edit.note().key;
+        const char* rule = key == QStringLiteral("MessageUnitNotListed") ? "unit"
+                           : key == QStringLiteral("MessageNotANumber")  ? "number"
+                                                                         : nullptr;
+        if (!rule)
+            continue;
+        const Place place = placeOf(root, edit.key());
+        out.append({place.line, place.column, Severity::Warning,
+                    name + QStringLiteral(": ") + catalogue.GetMsg(key, edit.note().args),
+                    QString::fromLatin1(rule)});
+    }
+}
+
+void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& root,
+                               QList<LintFinding>& out) const
+{
+    const QString car = vehicleFolder(document);
+    const QString installation = installationFolder(car);
+    const auto missing = [this, &out](const Entry& entry, const QString& what,
+                                      const QList<QPair<QString, QString>>& candidates,
+                                      Severity severity) {
+        const QString written = what == QStringLiteral("freight animation")
+                                    ? (entry.words.isEmpty() ? QString() : entry.words.first().text)
+                                    : valueOf(entry);
+        if (written.isEmpty())
+            return;
+        QList<QPair<QString, QString>> paths;
+        for (const auto& [folder, sub] : candidates)
+            paths.append({folder, sub + written});
+        QString first;
+        if (anyExists(paths, &first))
+            return;
+        const Place place = entry.words.isEmpty() ? entry.place : entry.words.first().place;
+        out.append({place.line, place.column, severity,
+                    QStringLiteral("%1 %2 not found (looked for %3)")
+                        .arg(what, written, QDir::toNativeSeparators(first)),
+                    QStringLiteral("missing-file")});
+    };
+    // A sound file: in the car's SOUND folder, then in the installation's SOUND folder.
+    QList<QPair<QString, QString>> soundFolders{{car, QStringLiteral("SOUND/")}};
+    if (!installation.isEmpty())
+        soundFolders.append({installation, QStringLiteral("SOUND/")});
+    const QString own = QFileInfo(document.path()).absolutePath();
+
+    for (const Entry& block : root.children) {
+        if (isNamed(block.name, "include")) {
+            missing(block, QStringLiteral("included file"), {{own, QString()}}, Severity::Error);
+            continue;
+        }
+        if (!isVehicleBlock(block))
+            continue;
+        for (const Entry& entry : block.children) {
+            if (isNamed(entry.name, "wagonshape"))
+                missing(entry, QStringLiteral("shape"), {{car, QString()}}, Severity::Error);
+            else if (isNamed(entry.name, "freightanim"))
+                missing(entry, QStringLiteral("freight animation"), {{car, QString()}},
+                        Severity::Warning);
+            else if (isNamed(entry.name, "cabview"))
+                missing(entry, QStringLiteral("cab view"), {{car, QStringLiteral("CABVIEW/")}},
+                        Severity::Warning);
+            else if (isNamed(entry.name, "ortstraincontrolsystemsound"))
+                missing(entry, QStringLiteral("sound"), soundFolders, Severity::Warning);
+            else if (entry.name.startsWith(QLatin1String("orts"), Qt::CaseInsensitive) &&
+                     entry.children.empty() &&
+                     (valueOf(entry).endsWith(QLatin1String(".cs"), Qt::CaseInsensitive) ||
+                      valueOf(entry).endsWith(QLatin1String(".ini"), Qt::CaseInsensitive)))
+                // Open Rails scripts and their settings lie in the car's Script folder.
+                missing(entry, QStringLiteral("script"), {{car, QStringLiteral("Script/")}},
+                        Severity::Warning);
+        }
+        QList<const Entry*> entries;
+        collect(block, "sound", entries);
+        for (const Entry* entry : std::as_const(entries)) {
+            if (entry->children.empty())
+                missing(*entry, QStringLiteral("sound"), soundFolders, Severity::Warning);
+        }
+        entries.clear();
+        for (const Entry& entry : block.children) {
+            if (isNamed(entry.name, "ortsfreightanims"))
+                collect(entry, "shape", entries);
+        }
+        for (const Entry* entry : std::as_const(entries))
+            missing(*entry, QStringLiteral("freight animation"), {{car, QString()}},
+                    Severity::Warning);
+    }
+}
+
+} // namespace korvane

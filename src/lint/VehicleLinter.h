@@ -1,0 +1,58 @@
+#pragma once
+
+#include "lint/LintFinding.h"
+#include "lint/TextScanner.h"
+#include "text/OptionValue.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace korvane {
+
+class VehicleDocument;
+
+// The whole check of one vehicle file: the faults of its text (TextScanner), then those of
+// its entries — single values given twice, a Lights count that differs from the lights
+// listed, values of the configuration's parameters that the editor cannot show as a number
+// with a listed unit, and files it names that do not exist. One linter serves many files:
+// the configuration is read once.
+class VehicleLinter
+{
+public:
+    // `config` is the Config section of the configuration (its param blocks); an empty one
+    // leaves out the parameter rule.
+    explicit VehicleLinter(const OptionValue& config = OptionValue::newList());
+
+    // Reads and checks a file. Raises the reader's error when the file cannot be read at
+    // all (missing, no access); a text the reader refuses is a finding. The messages of
+    // the parameter rule come from the message catalogue, which the caller sets up.
+    QList<LintFinding> checkFile(const QString& path, bool header = true) const;
+    // Checks a text already read; `document` is the same file opened (its values).
+    QList<LintFinding> checkText(const QString& text, const VehicleDocument& document) const;
+
+    // The folder the vehicle's own paths start from: the file's folder, or for an
+    // Open Rails override file (in the car's OpenRails folder) the car's folder.
+    static QString vehicleFolder(const VehicleDocument& document);
+
+private:
+    void checkEntries(const TextScanner::Entry& root, QList<LintFinding>& out) const;
+    void checkParameters(const VehicleDocument& document, const TextScanner::Entry& root,
+                         QList<LintFinding>& out) const;
+    void checkFiles(const VehicleDocument& document, const TextScanner::Entry& root,
+                    QList<LintFinding>& out) const;
+
+    // A path written in the file (Windows separators, any letter case) relative to a
+    // folder: the file found, else the path as cleaned.
+    QString resolve(const QString& folder, const QString& relative) const;
+    // True when one of (folder, path) exists; `first` gets the first one looked for.
+    bool anyExists(const QList<QPair<QString, QString>>& candidates, QString* first) const;
+
+    OptionValue m_config;
+    // Folder -> its names, letter case folded -> as written.
+    mutable QHash<QString, QHash<QString, QString>> m_listings;
+    // The parameters of the configuration: their names and definitions.
+    QList<QPair<QString, OptionValue>> m_parameters;
+};
+
+} // namespace korvane
