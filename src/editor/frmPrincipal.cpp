@@ -38,8 +38,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QUrl>
 #include <cmath>
@@ -1083,17 +1083,12 @@ bool frmPrincipal::runEditorAndWait(const QString& command, const QString& file)
         return false;
     const QString program = arguments.takeFirst();
     arguments << file;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted(-1))
-        return false;
-    // The window keeps painting while the editor runs; what the user does to it waits
-    // until the editor has ended. The loop sleeps until the process ends.
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The window keeps painting while the editor runs.
+    try {
+        System::WaitForShell(program, arguments);
+    } catch (const Error&) {
+        return false; // could not be started
+    }
     return true;
 }
 

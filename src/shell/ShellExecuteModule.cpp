@@ -1,9 +1,10 @@
 #include "shell/ShellExecuteModule.h"
 
+#include "util/Error.h"
+#include "util/System.h"
+
 #include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
-#include <QProcess>
 #include <QStandardPaths>
 #include <optional>
 
@@ -56,16 +57,11 @@ bool ShellExecuteModule::OpenAndWait(const QString& target)
     const QString program = openerProgram();
     if (program.isEmpty())
         return QDesktopServices::openUrl(url);
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, {url.toString(QUrl::FullyEncoded)});
-    if (!process.waitForStarted(-1))
-        return false;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    try {
+        return System::WaitForShell(program, {url.toString(QUrl::FullyEncoded)}) == 0;
+    } catch (const Error&) {
+        return false; // the opener could not be started
+    }
 }
 
 } // namespace korvane

@@ -2,7 +2,9 @@
 
 #include "util/Error.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringView>
@@ -179,7 +181,16 @@ int System::WaitForShell(const QString& program, const QStringList& arguments)
     if (!process.waitForStarted(-1))
         throw Error(53, QStringLiteral("System.WaitForShell"),
                     QStringLiteral("File not found: ") + program);
-    process.waitForFinished(-1);
+    // The program's events go on meanwhile (a window keeps painting); what the user does to
+    // its windows waits until the program has ended. The loop sleeps until then.
+    if (QCoreApplication::instance()) {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        if (process.state() != QProcess::NotRunning)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        process.waitForFinished(-1);
+    }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
