@@ -1,5 +1,6 @@
 #include "text/TokenUtils.h"
 
+#include "text/TextLayout.h"
 #include "text/WordReader.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
@@ -189,15 +190,16 @@ bool isPlainWords(QStringView t, bool singleWord)
 }
 
 // The file form of a text: a quoted text gets its inner quotes escaped and is cut after
-// every line-break escape; any other text is written so that it reads back as it is.
-QString fileFormText(const QString& text, int level)
+// every line-break escape (the next piece after `lineBreak`); any other text is written so
+// that it reads back as it is.
+QString fileForm(const QString& text, const QString& lineBreak)
 {
     const QString t = sanitizeBackslashes(text);
     if (isQuoted(t)) {
         QString out = u'"' + escapeQuotes(t.mid(1, t.size() - 2)) + u'"';
         if (!out.contains(QStringLiteral("\\n")))
             return out;
-        const QString cut = QStringLiteral("\\n\"+") + kCrLf + tabs(level) + u'"';
+        const QString cut = QStringLiteral("\\n\"+") + lineBreak + u'"';
         out = System::Replace(out, QStringLiteral("\\n"), cut);
         out = System::Replace(out, cut + QStringLiteral("\\n"), QStringLiteral("\\n\\n"));
         out = System::Replace(out, cut + u'"', QStringLiteral("\\n\""));
@@ -213,7 +215,7 @@ QString fileFormText(const QString& text, int level)
     // text keeps them. It reads back quoted, so it is written as that quoted text will
     // be written next time (cut at its line-break escapes): a second save changes
     // nothing.
-    return fileFormText(u'"' + t + u'"', level);
+    return fileForm(u'"' + t + u'"', lineBreak);
 }
 
 // The name of an entry written before its "(".
@@ -251,7 +253,7 @@ void appendFileFormText(QString& out, const QString& text, int level)
     if (isPlainWords(text, false) || isSimpleQuoted(text))
         out += text;
     else
-        out += fileFormText(text, level);
+        out += fileForm(text, kCrLf + tabs(level));
 }
 
 void appendWrittenName(QString& out, const QString& name, bool forFile)
@@ -269,13 +271,27 @@ Error readError(const QString& description)
 
 } // namespace
 
+QString TokenUtils::fileFormText(const QString& text, const QString& lineBreak)
+{
+    if (isPlainWords(text, false) || isSimpleQuoted(text))
+        return text;
+    return fileForm(text, lineBreak);
+}
+
+QString TokenUtils::fileFormName(const QString& name)
+{
+    if (isPlainWords(name, true))
+        return name;
+    return writtenName(name, true);
+}
+
 QString TokenUtils::header()
 {
     return QStringLiteral("SIMISA@@@@@@@@@@JINX0D0t______");
 }
 
 OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
-                                 TextCodec::Encoding* encoding)
+                                 TextCodec::Encoding* encoding, TextLayout* layout)
 {
     if (!System::Exists(iFileName))
         throw Error(4, QStringLiteral("TokenUtils.ReadFile"), QStringLiteral("File ") + iFileName);
@@ -286,17 +302,17 @@ OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
     if (file.error() != QFileDevice::NoError)
         throw readError(QStringLiteral("Path/File access error: ") + iFileName);
     file.close();
-    return ReadText(text, iEntete);
+    return ReadText(text, iEntete, layout);
 }
 
-OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete)
+OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete, TextLayout* layout)
 {
     bool openQuote = false;
-    OptionValue tree = readTree(iText, iEntete, false, &openQuote);
+    OptionValue tree = readTree(iText, iEntete, false, &openQuote, layout);
     // A quote left open by a typo would swallow the rest of the text into one word; read
     // again as the simulator reads quotes, so that Korvane sees the values it sees.
     if (openQuote)
-        tree = readTree(iText, iEntete, true, &openQuote);
+        tree = readTree(iText, iEntete, true, &openQuote, layout);
     return tree;
 }
 
@@ -305,22 +321,29 @@ namespace {
 // A word, or the joined words of a block, as the reader keeps them: a stretch of the
 // text as long as it is one, a text of its own once it is not. Most words and most
 // values of a file so cost no copy until they go into the tree, and then one.
+// It also knows where it stands in the text: from the start of its first word to the end
+// of its last one.
 class TextPiece
 {
 public:
-    static TextPiece of(QStringView token, const WordReader& reader)
+    static TextPiece of(QStringView token, const WordReader& reader, qsizetype start,
+                        qsizetype end)
     {
         TextPiece piece;
         if (reader.isSlice(token))
             piece.m_slice = token;
         else
             piece.setOwn(token.toString());
+        piece.m_start = start;
+        piece.m_end = end;
         return piece;
     }
 
     QStringView view() const { return m_owned ? QStringView(m_own) : m_slice; }
     bool isEmpty() const { return view().isEmpty(); }
     void clear() { *this = TextPiece(); }
+    qsizetype start() const { return m_start; }
+    qsizetype end() const { return m_end; }
 
     // The text, for the tree: exactly as long as it is. The piece is left empty.
     QString take()
@@ -341,6 +364,8 @@ public:
             *this = next;
             return;
         }
+        if (!b.isEmpty())
+            m_end = next.m_end;
         if (!plus && !m_owned && !next.m_owned && !b.isEmpty() &&
             b.data() == a.data() + a.size() + 1 && a.data()[a.size()] == u' ') {
             m_slice = QStringView(a.data(), a.size() + 1 + b.size());
@@ -363,43 +388,93 @@ private:
     QStringView m_slice;
     QString m_own;
     bool m_owned = false;
+    qsizetype m_start = 0;
+    qsizetype m_end = 0;
 };
+
+using LayoutEntry = TextLayout::Entry;
+using LayoutKind = TextLayout::Entry::Kind;
+
+LayoutEntry bareEntry(const QString& words, qsizetype start, qsizetype end)
+{
+    LayoutEntry e;
+    e.kind = LayoutKind::Bare;
+    e.name = words;
+    e.nameStart = start;
+    e.nameEnd = end;
+    return e;
+}
 
 } // namespace
 
 OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulatorQuotes,
-                                 bool* endedInOpenQuote)
+                                 bool* endedInOpenQuote, TextLayout* layout)
 {
     WordReader reader;
     reader.SetText(text);
     reader.setSimulatorQuotes(simulatorQuotes);
+    const bool record = layout != nullptr;
+    if (record) {
+        *layout = TextLayout();
+        layout->m_text = text;
+        layout->m_read = true;
+        layout->m_readWithHeader = header;
+        layout->m_simulatorQuotes = simulatorQuotes;
+    }
 
-    // A token is a view, valid until the next one is read.
+    // A token is a view, valid until the next one is read; tokenStart and tokenEnd say
+    // where it stands.
+    qsizetype tokenStart = 0;
+    qsizetype tokenEnd = 0;
     TextPiece pushedBack;
     bool usePushedBack = false;
     if (header) {
         // Only a real header line is dropped: many files begin without one.
         const QStringView first = reader.ReadView();
         if (!first.startsWith(QStringLiteral("SIMISA@"))) {
-            pushedBack = TextPiece::of(first, reader);
+            pushedBack = TextPiece::of(first, reader, reader.tokenStart(), reader.tokenEnd());
             usePushedBack = true;
+        } else if (record) {
+            layout->m_headerEnd = reader.tokenEnd();
         }
     }
     auto next = [&]() -> QStringView {
-        if (!usePushedBack)
-            return reader.ReadView();
+        if (!usePushedBack) {
+            const QStringView token = reader.ReadView();
+            tokenStart = reader.tokenStart();
+            tokenEnd = reader.tokenEnd();
+            return token;
+        }
         usePushedBack = false;
+        tokenStart = pushedBack.start();
+        tokenEnd = pushedBack.end();
         return pushedBack.view();
     };
     auto is = [](QStringView token, char16_t c) { return token.size() == 1 && token[0] == c; };
 
+    // How a block's value was made, for the layout.
+    struct Finished
+    {
+        LayoutKind kind = LayoutKind::List;
+        QString text;
+        qsizetype valueStart = -1;
+        qsizetype valueEnd = -1;
+        qsizetype open = -1;
+        qsizetype close = -1;
+        int block = -1;
+        bool plusAtClose = false;
+    };
+
     // One block being read. Its entries gather in a scratch vector that is kept from
     // block to block, and become a list of exactly their number when the block ends.
+    // When the layout is recorded, layoutEntries follows entries one for one.
     struct Frame
     {
         std::vector<std::pair<QString, OptionValue>> entries;
+        std::vector<LayoutEntry> layoutEntries;
         TextPiece current;
         TextPiece pending;
+        qsizetype open = -1; // where the block's "(" stands
         bool started = false;
         bool plusSeen = false;
         bool join = false;
@@ -407,13 +482,25 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
         void reset()
         {
             entries.clear();
+            layoutEntries.clear();
             current.clear();
             pending.clear();
+            open = -1;
             started = plusSeen = join = false;
         }
         void add(QString name, OptionValue value)
         {
             entries.emplace_back(std::move(name), std::move(value));
+        }
+        // The pending words become an entry of their own (name, empty text).
+        void addPending(bool record)
+        {
+            const qsizetype start = pending.start();
+            const qsizetype end = pending.end();
+            QString words = pending.take();
+            if (record)
+                layoutEntries.push_back(bareEntry(words, start, end));
+            add(std::move(words), QString());
         }
         OptionValue list()
         {
@@ -425,14 +512,23 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
             return OptionValue(std::move(list));
         }
         // The block's value once its words end (closing parenthesis or end of text).
-        OptionValue close()
+        OptionValue close(Finished* finished)
         {
-            QString text = pending.take();
-            if (text.isEmpty())
+            if (pending.isEmpty())
                 return list();
-            if (entries.empty())
+            if (entries.empty()) {
+                const qsizetype start = pending.start();
+                const qsizetype end = pending.end();
+                QString text = pending.take();
+                if (finished) {
+                    finished->kind = LayoutKind::Text;
+                    finished->text = text;
+                    finished->valueStart = start;
+                    finished->valueEnd = end;
+                }
                 return OptionValue(std::move(text));
-            add(std::move(text), QString());
+            }
+            addPending(finished != nullptr);
             return list();
         }
     };
@@ -453,17 +549,72 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
     std::vector<Frame> frames(1);
     std::size_t depth = 1; // frames[depth - 1] is the block being read
     OptionValue finished;  // the value of the block that just ended
+    Finished how;          // and how it was made, when the layout is recorded
     bool delivering = false;
+
+    // The block frames[depth - 1] ends with `value`; `close` is where its ")" stands.
+    auto finish = [&](OptionValue value, qsizetype close) {
+        if (record) {
+            Frame& f = frames[depth - 1];
+            how.open = f.open;
+            how.close = close;
+            // At the end of the text the "+" read last has just become the join flag.
+            how.plusAtClose = f.plusSeen || (close < 0 && f.started && f.join);
+            if (value.isList()) {
+                how.kind = LayoutKind::List;
+                how.block = int(layout->m_blocks.size());
+                layout->m_blocks.push_back(std::move(f.layoutEntries));
+                f.layoutEntries.clear();
+            } else if (value.isNothing()) {
+                how.kind = LayoutKind::Nothing;
+            }
+            if (close < 0 && depth > 1)
+                layout->m_endsInsideBlock = true;
+        }
+        finished = std::move(value);
+        --depth;
+        delivering = true;
+    };
 
     for (;;) {
         if (delivering) {
             delivering = false;
             if (depth == 0) {
                 *endedInOpenQuote = reader.endedInOpenQuote();
+                if (record) {
+                    LayoutEntry& top = layout->m_top;
+                    top.kind = how.kind;
+                    top.text = how.text;
+                    top.valueStart = how.valueStart;
+                    top.valueEnd = how.valueEnd;
+                    top.block = how.block;
+                    top.plusAtClose = how.plusAtClose;
+                }
                 return finished;
             }
             Frame& parent = frames[depth - 1];
-            parent.add(sharedName(parent.current.view()), std::move(finished));
+            const QString& name = sharedName(parent.current.view());
+            if (record) {
+                LayoutEntry e;
+                e.kind = how.kind;
+                e.name = name;
+                e.text = std::move(how.text);
+                if (parent.current.isEmpty()) {
+                    e.nameStart = e.nameEnd = how.open;
+                } else {
+                    e.nameStart = parent.current.start();
+                    e.nameEnd = parent.current.end();
+                }
+                e.open = how.open;
+                e.close = how.close;
+                e.valueStart = how.valueStart;
+                e.valueEnd = how.valueEnd;
+                e.block = how.block;
+                e.plusAtClose = how.plusAtClose;
+                parent.layoutEntries.push_back(std::move(e));
+                how = Finished();
+            }
+            parent.add(name, std::move(finished));
             parent.current.clear();
             continue;
         }
@@ -477,44 +628,39 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
                 // An unmatched ")" at the top level is skipped; it does not end the text.
                 if (top)
                     continue;
-                finished = OptionValue::nothing();
-                --depth;
-                delivering = true;
+                finish(OptionValue::nothing(), tokenStart);
                 continue;
             }
             if (t.isEmpty()) {
-                finished = OptionValue::newList();
-                --depth;
-                delivering = true;
+                finish(OptionValue::newList(), -1);
                 continue;
             }
-            f.current = TextPiece::of(t, reader);
+            f.current = TextPiece::of(t, reader, tokenStart, tokenEnd);
             f.started = true;
             continue;
         }
 
         if (is(t, u'(')) {
             if (!f.pending.isEmpty())
-                f.add(f.pending.take(), QString());
+                f.addPending(record);
             if (depth > std::size_t(kMaxDepth))
                 throw Error(28, QStringLiteral("TokenUtils.ReadText"),
                             QStringLiteral("Out of stack space"));
             if (depth == frames.size())
                 frames.emplace_back();
-            frames[depth++].reset();
+            frames[depth].reset();
+            frames[depth++].open = tokenStart;
             continue;
         }
         if (is(t, u')')) {
             if (top)
                 continue;
             if (f.current.isEmpty() && f.pending.isEmpty()) {
-                finished = f.list();
+                finish(f.list(), tokenStart);
             } else {
                 f.pending.join(f.current, f.join);
-                finished = f.close();
+                finish(f.close(record ? &how : nullptr), tokenStart);
             }
-            --depth;
-            delivering = true;
             continue;
         }
         if (is(t, u'+')) {
@@ -523,15 +669,13 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
         }
         f.pending.join(f.current, f.join);
         const bool atEnd = t.isEmpty();
-        f.current = TextPiece::of(t, reader);
+        f.current = TextPiece::of(t, reader, tokenStart, tokenEnd);
         // A "+" joins only the two words around it.
         f.join = f.plusSeen;
         f.plusSeen = false;
         if (atEnd) {
             // End of the text: words still pending are kept as at a ")".
-            finished = f.close();
-            --depth;
-            delivering = true;
+            finish(f.close(record ? &how : nullptr), -1);
         }
     }
 }

@@ -8,6 +8,8 @@
 
 namespace korvane {
 
+class TextLayout;
+
 // Reading, querying, updating and writing structured-text trees.
 class TokenUtils
 {
@@ -20,10 +22,13 @@ public:
     // The fixed first line of an .eng file.
     static QString header();
 
-    // Reads a file in either encoding; `encoding` receives the one it was in.
+    // Reads a file in either encoding; `encoding` receives the one it was in. `layout`,
+    // when given, receives where every name and value stands in the decoded text (for
+    // InPlaceWriter); without it reading records nothing.
     static OptionValue ReadFile(const QString& iFileName, bool iEntete,
-                                TextCodec::Encoding* encoding = nullptr);
-    static OptionValue ReadText(const QString& iText, bool iEntete);
+                                TextCodec::Encoding* encoding = nullptr,
+                                TextLayout* layout = nullptr);
+    static OptionValue ReadText(const QString& iText, bool iEntete, TextLayout* layout = nullptr);
 
     // LValue takes RValue: a list is shared, a text copied.
     static void Affecter(OptionValue& LValue, const OptionValue& RValue);
@@ -44,6 +49,14 @@ public:
     static void WriteText(const OptionValue& cCollection,
                           const std::function<void(const QString&)>& write);
 
+    // The file form of a text value as the writer writes it: quoted when it would not read
+    // back as it stands, inner quotes escaped; a quoted text is cut after its line-break
+    // escapes, each further piece put after `lineBreak` (a line end and an indentation).
+    static QString fileFormText(const QString& text, const QString& lineBreak);
+    // The file form of the name of a block entry (before its "("): one word that reads
+    // back as the name, quoted when it holds blanks or would not read back.
+    static QString fileFormName(const QString& name);
+
     // The display text of any value, also of those GetText refuses (for messages).
     static QString displayText(const OptionValue& value);
 
@@ -60,7 +73,7 @@ private:
     static void appendText(QString& out, const OptionValue& value, int level, bool forFile,
                            const std::function<void(const QString&)>* flush = nullptr);
     static OptionValue readTree(const QString& text, bool header, bool simulatorQuotes,
-                                bool* endedInOpenQuote);
+                                bool* endedInOpenQuote, TextLayout* layout);
 };
 
 } // namespace korvane

@@ -39,6 +39,13 @@ public:
     // True when a token ended at the end of the text inside a quoted stretch.
     bool endedInOpenQuote() const { return m_endedInOpenQuote; }
 
+    // Where the last token read stands in the text: its first character and the position
+    // just after its last one. A quote that ended a bare word in simulator mode (and was
+    // dropped) counts as part of the token; the separator after a token does not. The
+    // empty token at the end of the text stands at the end.
+    qsizetype tokenStart() const { return m_tokenStart; }
+    qsizetype tokenEnd() const { return m_tokenEnd; }
+
     static bool isSeparator(QChar c)
     {
         const char16_t u = c.unicode();
@@ -85,6 +92,8 @@ private:
     QString m_text;
     QString m_token;          // the token being built when it is no slice
     qsizetype m_position = 0; // 0-based index of the next unread character
+    qsizetype m_tokenStart = 0;
+    qsizetype m_tokenEnd = 0;
     bool m_simulator = false;
     bool m_quotesAreLiteral = false; // set once a quote ran to the end in simulator mode
     bool m_endedInOpenQuote = false;
