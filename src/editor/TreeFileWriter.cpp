@@ -1,5 +1,6 @@
 #include "editor/TreeFileWriter.h"
 
+#include "text/InPlaceWriter.h"
 #include "text/TokenUtils.h"
 #include "util/Error.h"
 #include "util/System.h"
@@ -66,6 +67,56 @@ QByteArray TreeFileWriter::fileBytes(const OptionValue& tree, bool wide, bool he
     if (header)
         text = headerLines() + text;
     return TextCodec::encode(text, narrow);
+}
+
+QByteArray TreeFileWriter::fileBytes(const OptionValue& tree, const TextLayout& source,
+                                     bool wide, bool header, TextCodec::Encoding narrow,
+                                     LayoutSave* result)
+{
+    LayoutSave local;
+    LayoutSave& save = result ? *result : local;
+    save = LayoutSave();
+    QString text;
+    if (!source.isEmpty()) {
+        InPlaceWriter::Result placed =
+            InPlaceWriter::writeChecked(source, tree, header, &save.written);
+        save.kept = placed.placed;
+        save.reason = placed.reason;
+        text = std::move(placed.text);
+    } else {
+        save.reason = QStringLiteral("the tree was not read from a file");
+    }
+    if (!save.kept) {
+        // The standard layout. Its text is read again for the layout of the next save.
+        text = TokenUtils::GetText(tree, 0, true);
+        if (header)
+            text = headerLines() + text;
+        if (result)
+            TokenUtils::ReadText(text, header, &save.written);
+    }
+    if (!wide)
+        return TextCodec::encode(text, narrow);
+    QByteArray bytes("\xFF\xFE");
+    TextCodec::appendUtf16LE(bytes, text);
+    return bytes;
+}
+
+bool TreeFileWriter::WriteTreeFile(const QString& path, const OptionValue& tree,
+                                   const TextLayout& source, bool wide, bool header,
+                                   TextCodec::Encoding narrow, LayoutSave* result)
+{
+    // The whole text is made (and checked) before anything is touched on disk.
+    const QByteArray bytes = fileBytes(tree, source, wide, header, narrow, result);
+    QSaveFile file(System::NativePath(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (QFileInfo(System::NativePath(path)).isFile())
+        makeBackup(path);
+    return file.commit();
 }
 
 bool TreeFileWriter::WriteTreeFile(const QString& path, const OptionValue& tree, bool wide,
