@@ -177,7 +177,8 @@ int CommandLineTool::set(const QStringList& args)
         return usageError(QStringLiteral("set takes a file, a key and a value"));
     const QString& path = args[0];
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
-    OptionValue tree = TokenUtils::ReadFile(path, m_header, &encoding);
+    TextLayout layout;
+    OptionValue tree = TokenUtils::ReadFile(path, m_header, &encoding, &layout);
     if (!TokenUtils::SetValue(tree, args[1], OptionValue(args[2]), true, true)) {
         // Unchanged: either the value was already there or the key leads nowhere.
         if (TokenUtils::GetValue(tree, args[1], OptionValue::null()).isNull()) {
@@ -187,9 +188,10 @@ int CommandLineTool::set(const QStringList& args)
         }
         return Success;
     }
+    // The file keeps its layout: only the changed value is replaced in its text.
     const bool written =
-        m_header ? TreeFileWriter::WriteTreeFile(path, tree, true, true)
-                 : TreeFileWriter::WriteTreeFile(path, tree, false, false,
+        m_header ? TreeFileWriter::WriteTreeFile(path, tree, layout, true, true)
+                 : TreeFileWriter::WriteTreeFile(path, tree, layout, false, false,
                                                  encoding == TextCodec::Encoding::Utf16LE
                                                      ? TextCodec::Encoding::Windows1252
                                                      : encoding);

@@ -22,8 +22,11 @@ VehicleDocument::VehicleDocument() : m_tree(OptionValue::nothing()) {}
 void VehicleDocument::open(const QString& path, bool header)
 {
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
-    OptionValue tree = TokenUtils::ReadFile(path, header, &encoding);
+    TextLayout layout;
+    OptionValue tree = TokenUtils::ReadFile(path, header, &encoding, &layout);
     m_tree = tree;
+    m_layout = std::move(layout);
+    m_keptLayout = false;
     m_path = path;
     m_encoding = encoding;
     m_header = header;
@@ -40,22 +43,32 @@ bool VehicleDocument::hasTopBlock(const QString& name) const
     return !TokenUtils::GetValue(m_tree, u'"' + name + u'"', OptionValue::null()).isNull();
 }
 
-bool VehicleDocument::write()
+bool VehicleDocument::write(bool keepLayout)
 {
-    const bool written =
-        m_header ? TreeFileWriter::WriteTreeFile(m_path, m_tree, true, true)
-                 : TreeFileWriter::WriteTreeFile(m_path, m_tree, false, false,
-                                                 m_encoding == TextCodec::Encoding::Utf16LE
-                                                     ? TextCodec::Encoding::Windows1252
-                                                     : m_encoding);
-    if (written)
+    // An .eng file is written as UTF-16LE with its header line; a file without header
+    // (--no-header) as 8-bit text in the encoding it was read in.
+    const TextCodec::Encoding narrow = m_encoding == TextCodec::Encoding::Utf16LE
+                                           ? TextCodec::Encoding::Windows1252
+                                           : m_encoding;
+    TreeFileWriter::LayoutSave result;
+    const bool written = TreeFileWriter::WriteTreeFile(
+        m_path, m_tree, keepLayout ? m_layout : TextLayout(), m_header, m_header, narrow, &result);
+    if (written) {
         m_modified = false;
+        m_keptLayout = result.kept;
+        m_layout = std::move(result.written);
+    }
     return written;
 }
 
 bool VehicleDocument::save()
 {
-    return write();
+    return write(true);
+}
+
+bool VehicleDocument::saveInStandardLayout()
+{
+    return write(false);
 }
 
 bool VehicleDocument::saveAs(const QString& path)
@@ -66,7 +79,7 @@ bool VehicleDocument::saveAs(const QString& path)
         TokenUtils::SetValue(m_tree, QString::fromLatin1(key), name, false, true);
     // Save As writes whether or not the tree changed.
     m_modified = true;
-    return write();
+    return write(true);
 }
 
 QString VehicleDocument::vehicleName(const QString& fileName)

@@ -269,16 +269,19 @@ void TestMainWindowStartUp::languageChoiceWrittenAtClose_data()
     QTest::addColumn<bool>("written");
     QTest::addColumn<QString>("nextLanguage");
     QTest::addColumn<QString>("nextMenuCaption");
+    QTest::addColumn<QString>("defaultLine"); // the line of Language Default written
 
     QTest::newRow("another language") << QStringList{QStringLiteral("Deutsch")} << true << "Deutsch"
-                                      << "&Datei";
+                                      << "&Datei" << "\tDefault ( Deutsch )";
     QTest::newRow("the same language")
         << QStringList{QStringLiteral("English")} << false << "English"
-        << "&File";
+        << "&File" << QString();
+    // Written, but the file keeps its layout: the same text as before.
     QTest::newRow("there and back")
         << QStringList{QStringLiteral("Deutsch"), QStringLiteral("English")} << true << "English"
-        << "&File";
-    QTest::newRow("built-in language") << QStringList{kFrench} << true << kFrench << "&Fichier";
+        << "&File" << "\tDefault ( English )";
+    QTest::newRow("built-in language") << QStringList{kFrench} << true << kFrench << "&Fichier"
+                                       << "\tDefault ( Français )";
 }
 
 void TestMainWindowStartUp::languageChoiceWrittenAtClose()
@@ -287,6 +290,7 @@ void TestMainWindowStartUp::languageChoiceWrittenAtClose()
     QFETCH(bool, written);
     QFETCH(QString, nextLanguage);
     QFETCH(QString, nextMenuCaption);
+    QFETCH(QString, defaultLine);
 
     MainWindowHarness h;
     QVERIFY(QFile::copy(QStringLiteral(KORVANE_SOURCE_DIR "/data/Configuration.txt"),
@@ -307,7 +311,18 @@ void TestMainWindowStartUp::languageChoiceWrittenAtClose()
     const QString backup = h.configurationPath() + QStringLiteral(".bak");
     if (written) {
         QCOMPARE(MainWindowHarness::readBytes(backup), original);
-        QVERIFY(MainWindowHarness::readBytes(h.configurationPath()) != original);
+        // The configuration keeps its layout and its encoding (UTF-8): only the text of
+        // Language Default changes, on its own line.
+        const QStringList before = QString::fromUtf8(original).split(u'\n');
+        const QStringList after =
+            QString::fromUtf8(MainWindowHarness::readBytes(h.configurationPath())).split(u'\n');
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (before[i].startsWith(QStringLiteral("\tDefault (")))
+                QCOMPARE(after[i], defaultLine);
+            else
+                QCOMPARE(after[i], before[i]);
+        }
         const OptionValue tree = TokenUtils::ReadFile(h.configurationPath(), false);
         QCOMPARE(
             TokenUtils::displayText(TokenUtils::GetValue(tree, QStringLiteral("Language Default"))),

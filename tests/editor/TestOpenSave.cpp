@@ -8,11 +8,6 @@ namespace {
 
 const QByteArray kBom("\xFF\xFE", 2);
 
-QString header()
-{
-    return TokenUtils::header() + QStringLiteral("\r\n\r\n");
-}
-
 // The text of an .eng file as written: FF FE, then UTF-16LE.
 QString wideText(const QByteArray& bytes)
 {
@@ -81,10 +76,15 @@ void TestOpenSave::saveWritesTheEngLayout()
     const QByteArray first = MainWindowHarness::readBytes(eng);
     QVERIFY(first.startsWith(kBom));
     const QString text = wideText(first);
-    QVERIFY(text.startsWith(header() + QStringLiteral("Wagon (")));
+    // Save keeps the file's layout (issue 19): the 8-bit fixture with LF line ends comes
+    // back as UTF-16LE with its mark, the same text with only the comment's line changed.
+    // (Before, the whole file was rewritten in the standard layout; that layout is now
+    // written by "Save in standard layout", tested below, and korvane-cli write.)
     // The comment was quoted in the file and stays quoted.
-    QVERIFY(text.contains(QStringLiteral("Comment ( \"Ωmega grün\" )")));
-    QVERIFY(!text.endsWith(QStringLiteral("\r\n\r\n")));
+    const QString originalText = QString::fromLatin1(original);
+    QCOMPARE(text, QString(originalText)
+                       .replace(QStringLiteral("Comment ( \"Blue #livery\" )"),
+                                QStringLiteral("Comment ( \"Ωmega grün\" )")));
     QCOMPARE(MainWindowHarness::storedOnDisk(eng, QStringLiteral("Wagon Comment")),
              QStringLiteral("\"Ωmega grün\""));
     QCOMPARE(MainWindowHarness::storedOnDisk(eng, QStringLiteral("Engine FuelTank")),
@@ -99,6 +99,9 @@ void TestOpenSave::saveWritesTheEngLayout()
     QCOMPARE(MainWindowHarness::readBytes(eng + QStringLiteral(".bak")), first);
     QCOMPARE(MainWindowHarness::storedOnDisk(eng, QStringLiteral("Wagon NumWheels")),
              QStringLiteral("6"));
+    QCOMPARE(wideText(MainWindowHarness::readBytes(eng)),
+             QString(text).replace(QStringLiteral("NumWheels ( 4 )"),
+                                   QStringLiteral("NumWheels ( 6 )")));
     QCOMPARE(MainWindowHarness::storedOnDisk(eng, QStringLiteral("Wagon Comment")),
              QStringLiteral("\"Ωmega grün\""));
 }
@@ -165,7 +168,9 @@ void TestOpenSave::saveAs()
     QVERIFY(!h.window().engModified());
     QCOMPARE(MainWindowHarness::readBytes(eng), original);
     QVERIFY(!QFile::exists(target + QStringLiteral(".bak")));
-    QVERIFY(wideText(MainWindowHarness::readBytes(target)).startsWith(header()));
+    // The file keeps its layout (here LF line ends after the header line).
+    QVERIFY(wideText(MainWindowHarness::readBytes(target))
+                .startsWith(TokenUtils::header() + QStringLiteral("\n\nWagon (")));
     // The names inside follow the new file name.
     QCOMPARE(firstEntryName(target, QStringLiteral("Wagon")), QStringLiteral("Renamed"));
     QCOMPARE(firstEntryName(target, QStringLiteral("Engine")), engineName);

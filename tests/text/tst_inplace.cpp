@@ -2,6 +2,7 @@
 // golden texts and on the real authors' files.
 #include "TreeDescribe.h"
 #include "editor/TreeFileWriter.h"
+#include "editor/VehicleDocument.h"
 #include "text/InPlaceWriter.h"
 #include "text/TextLayout.h"
 #include "text/TokenUtils.h"
@@ -134,6 +135,7 @@ private slots:
     void fallback();
     void openQuoteFile();
     void encodings();
+    void documentSaves();
     void realFiles_data();
     void realFiles();
 };
@@ -482,6 +484,52 @@ void TestInPlace::encodings()
     QCOMPARE(TextCodec::decode(narrow), QString(text).replace(QStringLiteral("10t"),
                                                               QStringLiteral("11t")));
     QVERIFY(!narrow.startsWith("\xEF\xBB\xBF"));
+}
+
+void TestInPlace::documentSaves()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Loco.eng"));
+    const QString text = kHeader + QStringLiteral("\r\n\r\nWagon ( Loco\r\n    Mass ( 10t )\r\n"
+                                                  "    Size ( 1m 2m 3m )\r\n)\r\n"
+                                                  "Engine ( Loco\r\n    Wagon ( Loco )\r\n)");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(TextCodec::encode(text, TextCodec::Encoding::Utf16LE));
+    }
+    VehicleDocument doc;
+    doc.open(path);
+    TokenUtils::SetValue(doc.tree(), QStringLiteral("Wagon Size 2"), OptionValue("5m"), true, true);
+    QVERIFY(doc.save());
+    QVERIFY(doc.lastSaveKeptLayout());
+    QString now = text;
+    now.replace(QStringLiteral("2m"), QStringLiteral("5m"));
+    QCOMPARE(TextCodec::decode(readBytes(path)), now);
+
+    // A second change goes into the text just written.
+    TokenUtils::SetValue(doc.tree(), QStringLiteral("Engine Power"), OptionValue("3MW"), true, true);
+    QVERIFY(doc.save());
+    now.replace(QStringLiteral("Wagon ( Loco )\r\n"),
+                QStringLiteral("Wagon ( Loco )\r\n    Power ( 3MW )\r\n"));
+    QCOMPARE(TextCodec::decode(readBytes(path)), now);
+
+    // Save As renames in place.
+    const QString renamed = dir.filePath(QStringLiteral("New Loco.eng"));
+    QVERIFY(doc.saveAs(renamed));
+    QVERIFY(doc.lastSaveKeptLayout());
+    now.replace(QStringLiteral("( Loco"), QStringLiteral("( \"New Loco\""));
+    QCOMPARE(TextCodec::decode(readBytes(renamed)), now);
+
+    // The standard layout on request; later saves keep it.
+    QVERIFY(doc.saveInStandardLayout());
+    QVERIFY(!doc.lastSaveKeptLayout());
+    const QByteArray standard = TreeFileWriter::fileBytes(doc.tree(), true, true);
+    QCOMPARE(readBytes(renamed), standard);
+    TokenUtils::SetValue(doc.tree(), QStringLiteral("Wagon Mass"), OptionValue("12t"), true, true);
+    QVERIFY(doc.save());
+    QVERIFY(doc.lastSaveKeptLayout());
+    QCOMPARE(readBytes(renamed), TreeFileWriter::fileBytes(doc.tree(), true, true));
 }
 
 void TestInPlace::realFiles_data()
