@@ -79,6 +79,9 @@ public slots:
     void mnuOuvrir_Click();
     void mnuEnregistrer_Click();
     void mnuEnregistrerSous_Click();
+    // Writes the open file in the standard layout (one entry per line, tab indentation,
+    // CR LF) instead of keeping its author's layout as Save does.
+    void mnuEnregistrerStandard_Click();
     void mnuEditionManuelle_Click();
     void mnuLangueChoix_Click(int Index);
     void mnuPopupButton_BeforeOpen(QMenu* Menu);
@@ -140,6 +143,7 @@ private:
     QAction* m_mnuOuvrir = nullptr;
     QAction* m_mnuEnregistrer = nullptr;
     QAction* m_mnuEnregistrerSous = nullptr;
+    QAction* m_mnuEnregistrerStandard = nullptr;
     QAction* m_mnuQuitter = nullptr;
     QList<QAction*> m_mnuLangueChoix;
 

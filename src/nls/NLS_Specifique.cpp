@@ -90,6 +90,8 @@ const BuiltInText kTexts[] = {
         {u"MessageNotANumber", u"« {0} » n'est pas un nombre suivi d'une des unités proposées"},
         {u"MessageNotStored", u"La valeur ne peut pas être placée à la clé « {0} » de ce fichier"},
         {u"MessageDefaultHint", u"Par défaut : {0}"},
+        // File menu: a save that rewrites the whole file in the standard layout.
+        {u"InterfaceSaveStandard", u"Enregistrer en présentation s&tandard"},
 };
 // clang-format on
 

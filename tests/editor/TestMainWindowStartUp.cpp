@@ -125,6 +125,8 @@ void TestMainWindowStartUp::startWithoutConfiguration()
     QCOMPARE(h.cmdValeur()->text(), QStringLiteral(".&.."));
     QCOMPARE(menuItem(h, "mnuEditionManuelle")->text(), QStringLiteral("Edition &manuelle..."));
     QCOMPARE(menuItem(h, "mnuEnregistrerSous")->text(), QStringLiteral("Enregistrer &sous..."));
+    QCOMPARE(menuItem(h, "mnuEnregistrerStandard")->text(),
+             QStringLiteral("Enregistrer en présentation s&tandard"));
     QCOMPARE(menuItem(h, "mnuLangue")->text(), QStringLiteral("&Langue"));
     QCOMPARE(menuItem(h, "mnuQuitter")->text(), QStringLiteral("&Quitter"));
     QVERIFY(menuItem(h, "mnuBarre1")->isSeparator());
@@ -501,7 +503,8 @@ void TestMainWindowStartUp::fileItemsFollowTheOpenFile()
     QVERIFY(h.start());
     auto* button = h.control<ctlPopupButton>("mnuPopupButton");
     QVERIFY(button->Menu());
-    const char* const fileItems[] = {"mnuEditionManuelle", "mnuEnregistrer", "mnuEnregistrerSous"};
+    const char* const fileItems[] = {"mnuEditionManuelle", "mnuEnregistrer", "mnuEnregistrerSous",
+                                     "mnuEnregistrerStandard"};
     emit button->BeforeOpen(button->Menu());
     for (const char* name : fileItems)
         QVERIFY2(!menuItem(h, name)->isEnabled(), name);

@@ -1,12 +1,22 @@
 #include "MainWindowHarness.h"
 
+#include "controls/ctlPopupButton.h"
+#include "editor/TreeFileWriter.h"
 #include "text/cOptions.h"
+
+#include <QAction>
+#include <QMenu>
 
 using namespace korvane;
 
 namespace {
 
 const QByteArray kBom("\xFF\xFE", 2);
+
+QString header()
+{
+    return TokenUtils::header() + QStringLiteral("\r\n\r\n");
+}
 
 // The text of an .eng file as written: FF FE, then UTF-16LE.
 QString wideText(const QByteArray& bytes)
@@ -46,6 +56,7 @@ private:
 private slots:
     void saveWritesTheEngLayout();
     void saveWithoutChangesWritesNothing();
+    void saveInStandardLayout();
     void saveAs_data();
     void saveAs();
     void saveAsCancelled();
@@ -117,6 +128,43 @@ void TestOpenSave::saveWithoutChangesWritesNothing()
     QCOMPARE(h.notices(), QStringList({MainWindowHarness::notice(0, "MessageSaveDone")}));
     QCOMPARE(MainWindowHarness::readBytes(eng), original);
     QVERIFY(!QFile::exists(eng + QStringLiteral(".bak")));
+}
+
+void TestOpenSave::saveInStandardLayout()
+{
+    MainWindowHarness h;
+    const QString eng = h.prepareLoco();
+    const QByteArray original = MainWindowHarness::readBytes(eng);
+    QVERIFY(h.start(eng));
+    edit(h, QStringLiteral("Axles"), QStringLiteral("6"));
+    // The File menu's item, enabled with a file open.
+    auto* button = h.control<ctlPopupButton>("mnuPopupButton");
+    emit button->BeforeOpen(button->Menu());
+    QAction* item = button->Menu()->findChild<QAction*>(QStringLiteral("mnuEnregistrerStandard"));
+    QVERIFY(item);
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    QCOMPARE(h.notices(), QStringList({MainWindowHarness::notice(0, "MessageSaveDone")}));
+    QVERIFY(!h.window().engModified());
+    QCOMPARE(MainWindowHarness::readBytes(eng + QStringLiteral(".bak")), original);
+    // The standard layout: header line, an empty line, one entry per line with tabs, CR LF.
+    const QString text = wideText(MainWindowHarness::readBytes(eng));
+    QVERIFY(text.startsWith(header() + QStringLiteral("Wagon (\r\n\tLoco \r\n\tType ( Engine )\r\n")));
+    QVERIFY(text.contains(QStringLiteral("\tNumWheels ( 6 )\r\n")));
+    QVERIFY(!text.contains(QStringLiteral("\r\r")));
+    QCOMPARE(text.count(u'\n'), text.count(QStringLiteral("\r\n")));
+    QCOMPARE(MainWindowHarness::readBytes(eng),
+             TreeFileWriter::fileBytes(h.window().engTree(), true, true));
+
+    // Written even without a change; a later Save keeps the standard layout.
+    h.sink.notices.clear();
+    h.window().mnuEnregistrerStandard_Click();
+    QCOMPARE(h.notices(), QStringList({MainWindowHarness::notice(0, "MessageSaveDone")}));
+    edit(h, QStringLiteral("Axles"), QStringLiteral("8"));
+    h.window().mnuEnregistrer_Click();
+    QCOMPARE(wideText(MainWindowHarness::readBytes(eng)),
+             QString(text).replace(QStringLiteral("NumWheels ( 6 )"),
+                                   QStringLiteral("NumWheels ( 8 )")));
 }
 
 void TestOpenSave::saveAs_data()

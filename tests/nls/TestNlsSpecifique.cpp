@@ -122,6 +122,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts_data()
     QTest::newRow("MessageNotANumber") << 71 << 1;
     QTest::newRow("MessageNotStored") << 72 << 1;
     QTest::newRow("MessageDefaultHint") << 73 << 1;
+    QTest::newRow("InterfaceSaveStandard") << 74 << 0;
 }
 
 void TestNlsSpecifique::keysInOrderWithArgumentCounts()
@@ -129,7 +130,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts()
     QFETCH(int, position);
     QFETCH(int, arguments);
     const OptionsPtr values = table();
-    QCOMPARE(values->Count(), 73);
+    QCOMPARE(values->Count(), 74);
     QCOMPARE(values->Name(position), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(NLS_Support::argumentCount(values->Value(position).text()), arguments);
 }
@@ -226,7 +227,7 @@ void TestNlsSpecifique::eachCallMakesANewTable()
     before->Add(QStringLiteral("Stale"), QStringLiteral("x"));
     specifique.GetDefaultValues(language, values);
     QVERIFY(values != before);
-    QCOMPARE(values->Count(), 73);
+    QCOMPARE(values->Count(), 74);
     QCOMPARE(before->Count(), 1);
 }
 
