@@ -379,6 +379,8 @@ private:
             // The block becomes its name standing alone, as the writer writes it.
             if (o.close < 0)
                 return fail(QStringLiteral("a change in a block that the text leaves open"));
+            if (o.plusBefore || o.plusAfter)
+                return fail(QStringLiteral("a block beside a \"+\" becomes a bare word"));
             replace(o.nameStart, o.close + 1, textForm(name, indentOf()));
             return true;
         }

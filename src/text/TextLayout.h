@@ -47,6 +47,10 @@ public:
         // A "+" stood last in the block (or the text), waiting for a word: a word put
         // after it would be joined to the word before it.
         bool plusAtClose = false;
+        // A "+" stood just before the block's name, or just after its ")": were the block
+        // to become a bare word, the "+" would join it to its neighbour.
+        bool plusBefore = false;
+        bool plusAfter = false;
     };
     using Block = std::vector<Entry>;
 

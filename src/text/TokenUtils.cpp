@@ -463,6 +463,7 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
         qsizetype close = -1;
         int block = -1;
         bool plusAtClose = false;
+        bool plusBefore = false;
     };
 
     // One block being read. Its entries gather in a scratch vector that is kept from
@@ -474,7 +475,8 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
         std::vector<LayoutEntry> layoutEntries;
         TextPiece current;
         TextPiece pending;
-        qsizetype open = -1; // where the block's "(" stands
+        qsizetype open = -1;     // where the block's "(" stands
+        bool plusBefore = false; // a "+" stood before the block's name
         bool started = false;
         bool plusSeen = false;
         bool join = false;
@@ -486,7 +488,7 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
             current.clear();
             pending.clear();
             open = -1;
-            started = plusSeen = join = false;
+            started = plusSeen = join = plusBefore = false;
         }
         void add(QString name, OptionValue value)
         {
@@ -560,6 +562,7 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
             how.close = close;
             // At the end of the text the "+" read last has just become the join flag.
             how.plusAtClose = f.plusSeen || (close < 0 && f.started && f.join);
+            how.plusBefore = f.plusBefore;
             if (value.isList()) {
                 how.kind = LayoutKind::List;
                 how.block = int(layout->m_blocks.size());
@@ -611,6 +614,7 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
                 e.valueEnd = how.valueEnd;
                 e.block = how.block;
                 e.plusAtClose = how.plusAtClose;
+                e.plusBefore = how.plusBefore;
                 parent.layoutEntries.push_back(std::move(e));
                 how = Finished();
             }
@@ -646,10 +650,12 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
             if (depth > std::size_t(kMaxDepth))
                 throw Error(28, QStringLiteral("TokenUtils.ReadText"),
                             QStringLiteral("Out of stack space"));
+            const bool plusBefore = f.join; // f is not valid once a frame is added
             if (depth == frames.size())
                 frames.emplace_back();
             frames[depth].reset();
-            frames[depth++].open = tokenStart;
+            frames[depth].open = tokenStart;
+            frames[depth++].plusBefore = plusBefore;
             continue;
         }
         if (is(t, u')')) {
@@ -665,6 +671,9 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
         }
         if (is(t, u'+')) {
             f.plusSeen = true;
+            // Right after a block's ")": the "+" stands beside that block.
+            if (record && f.current.isEmpty() && f.pending.isEmpty() && !f.layoutEntries.empty())
+                f.layoutEntries.back().plusAfter = true;
             continue;
         }
         f.pending.join(f.current, f.join);

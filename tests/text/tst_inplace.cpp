@@ -400,6 +400,10 @@ void TestInPlace::fallback_data()
     // A "+" waiting for a word would join a new entry to the word before it.
     QTest::newRow("new entry after a plus")
         << QStringLiteral("A ( B ( 1 ) x + )") << 1 << "a new entry after a \"+\" that ends its block";
+    QTest::newRow("block after a plus becomes a bare word")
+        << QStringLiteral("A ( x + B ( 1 ) )") << 4 << "a block beside a \"+\" becomes a bare word";
+    QTest::newRow("block before a plus becomes a bare word")
+        << QStringLiteral("A ( B ( 1 ) + x )") << 4 << "a block beside a \"+\" becomes a bare word";
     QTest::newRow("new top-level entry after a plus")
         << QStringLiteral("A ( B ( 1 ) ) x +") << 2 << "a new entry after a \"+\" that ends its block";
 }
@@ -427,6 +431,9 @@ void TestInPlace::fallback()
         break;
     case 3:
         a.list()->setName(2, QString());
+        break;
+    case 4: // B ( 1 ) becomes the bare word B
+        TokenUtils::SetValue(tree, QStringLiteral("A B"), OptionValue(QString()), false, true);
         break;
     }
     const InPlaceWriter::Result r = InPlaceWriter::writeChecked(layout, tree, false);
