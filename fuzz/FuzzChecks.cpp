@@ -1,6 +1,8 @@
 #include "FuzzChecks.h"
 
 #include "editor/TreeFileWriter.h"
+#include "text/InPlaceWriter.h"
+#include "text/TextLayout.h"
 #include "text/TokenUtils.h"
 #include "text/WordReader.h"
 #include "text/cOptions.h"
@@ -130,6 +132,35 @@ bool isBare(const OptionValue& v)
 QString sameTree(const OptionValue& written, const OptionValue& read, bool top,
                  const QString& where);
 
+// The same tree entry for entry, as InPlaceWriter::readsAs sees it, except that a name or
+// a text may come back quoted, as the writer quotes what would not read back otherwise.
+bool sameShape(const OptionValue& written, const OptionValue& read, int depth = 0)
+{
+    if (isBare(written) && isBare(read))
+        return true;
+    if (written.kind() != read.kind() || depth > TokenUtils::kMaxDepth)
+        return false;
+    if (written.isText())
+        return sameText(written.text(), read.text());
+    if (!written.isList())
+        return true;
+    const cOptions& w = *written.list();
+    const cOptions& r = *read.list();
+    int j = 1;
+    for (int i = 1; i <= w.Count(); ++i) {
+        if (w.Name(i).isEmpty() && isBare(w.Value(i))) {
+            if (j <= r.Count() && r.Name(j).isEmpty() && isBare(r.Value(j)))
+                ++j;
+            continue;
+        }
+        if (j > r.Count() || !sameText(w.Name(i), r.Name(j)) ||
+            !sameShape(w.Value(i), r.Value(j), depth + 1))
+            return false;
+        ++j;
+    }
+    return j == r.Count() + 1;
+}
+
 // The entries of a written list as they read back: a run of bare words becomes one entry
 // named by the words, a bare word without a name disappears.
 struct ExpectedEntry
@@ -171,7 +202,13 @@ QString sameList(const cOptions& list, const OptionValue& read, bool top, const 
     }
     if (!read.isList())
         return where + QStringLiteral(": a list reads back as %1").arg(read.kindName());
-    const cOptions& got = *read.list();
+    // An entry with neither name nor value that was read back was kept as the text had it
+    // (a "(" left open at the end of a text written in place); it is not compared.
+    cOptions got;
+    for (int i = 1; i <= read.list()->Count(); ++i) {
+        if (!read.list()->Name(i).isEmpty() || !isBare(read.list()->Value(i)))
+            got.Add(read.list()->Name(i), read.list()->Value(i));
+    }
     if (got.Count() != qsizetype(expected.size()))
         return where +
                QStringLiteral(": %1 entries read back as %2").arg(expected.size()).arg(got.Count());
@@ -179,8 +216,9 @@ QString sameList(const cOptions& list, const OptionValue& read, bool top, const 
         const ExpectedEntry& e = expected[i - 1];
         const QString at = where + u'/' + shortened(got.Name(i));
         if (!e.bareNames.isEmpty()) {
-            if (!(got.Value(i).isText() && got.Value(i).text().isEmpty()) ||
-                !sameBareWords(e.bareNames, got.Name(i)))
+            // (An empty list is a bare word too: a block left open at the end of a text
+            // written in place comes back so.)
+            if (!isBare(got.Value(i)) || !sameBareWords(e.bareNames, got.Name(i)))
                 return at + QStringLiteral(": bare words %1 changed")
                                 .arg(shortened(e.bareNames.join(u'|')));
             continue;
@@ -201,6 +239,10 @@ QString sameList(const cOptions& list, const OptionValue& read, bool top, const 
 QString sameTree(const OptionValue& written, const OptionValue& read, bool top,
                  const QString& where)
 {
+    // A part that reads back as it is needs no allowance (a text written in place keeps
+    // the parts that did not change as they were).
+    if (sameShape(written, read))
+        return QString();
     switch (written.kind()) {
     case OptionValue::Kind::Text:
         if (top && written.text().isEmpty())
@@ -394,6 +436,228 @@ QString runOperation(OptionValue& tree, QStringView operation)
     }
 }
 
+// --- Writing in place -------------------------------------------------------------------
+
+// A small generator of choices, seeded from the input: the same input always makes the
+// same edits, so that a failure replays.
+class Choices
+{
+public:
+    explicit Choices(const QByteArray& data)
+    {
+        m_state = 1469598103934665603ull;
+        for (const char c : data)
+            m_state = (m_state ^ quint8(c)) * 1099511628211ull;
+        m_state |= 1;
+    }
+    quint64 next()
+    {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 7;
+        m_state ^= m_state << 17;
+        return m_state;
+    }
+    int below(int n) { return n <= 0 ? 0 : int(next() % quint64(n)); }
+
+private:
+    quint64 m_state;
+};
+
+// Every (list, entry) of a tree, as far as a walk of bounded size reaches.
+void collectEntries(const OptionValue& v, std::vector<std::pair<OptionsPtr, int>>& entries,
+                    std::vector<OptionsPtr>& lists, int depth)
+{
+    if (!v.isList() || entries.size() > 4000 || depth > 200)
+        return;
+    lists.push_back(v.list());
+    for (int i = 1; i <= v.list()->Count(); ++i) {
+        entries.emplace_back(v.list(), i);
+        collectEntries(v.list()->Value(i), entries, lists, depth + 1);
+    }
+}
+
+// A backslash that begins neither \\ nor \n is doubled, as the writer doubles it: such a
+// text is written so that it reads back doubled, in any layout.
+QString withWritableBackslashes(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] != u'\\')
+            continue;
+        if (i + 1 < text.size() && (text[i + 1] == u'\\' || text[i + 1] == u'n'))
+            out += text[++i];
+        else
+            out += u'\\';
+    }
+    return out;
+}
+
+QString pick(Choices& choices, const QStringList& pool, const QString& text)
+{
+    const int n = choices.below(int(pool.size()) + 1);
+    if (n < pool.size())
+        return pool[n];
+    // A piece of the input itself: any character may turn up.
+    const int start = choices.below(int(text.size()));
+    return withWritableBackslashes(text.mid(start, choices.below(16)));
+}
+
+OptionValue randomValue(Choices& choices, const QString& text, int depth = 0)
+{
+    static const QStringList texts = {
+        QStringLiteral("x"),          QStringLiteral("12.5t"),      QStringLiteral("two words"),
+        QStringLiteral("\"q r\""),    QStringLiteral("\"a\\nb\\n\""), QStringLiteral("(p)"),
+        QString(),                    QStringLiteral("a\"b"),       QStringLiteral("\"\""),
+        QStringLiteral("+"),          QStringLiteral("\\\\"),      QStringLiteral("\u00e9 \u00fc"),
+        QStringLiteral("a  b"),       QStringLiteral("\"x\" y"),    QStringLiteral("#c")};
+    switch (choices.below(depth > 2 ? 6 : 8)) {
+    case 0:
+        return OptionValue::nothing();
+    case 1:
+        return OptionValue::newList();
+    case 6:
+    case 7: {
+        OptionValue list = OptionValue::newList();
+        const int count = 1 + choices.below(3);
+        for (int i = 0; i < count; ++i) {
+            // One choice after the other: the order of a call's arguments is the
+            // compiler's, and the replay must make the edits the fuzzer made.
+            const QString name = pick(choices, {QStringLiteral("N"), QStringLiteral("Two w")}, text);
+            list.list()->Add(name, randomValue(choices, text, depth + 1));
+        }
+        return list;
+    }
+    default:
+        return OptionValue(pick(choices, texts, text));
+    }
+}
+
+// Changes the tree as editing does: values and names replaced, texts turned into blocks
+// and back, entries added at the end of lists.
+void randomEdits(OptionValue& tree, Choices& choices, const QString& text)
+{
+    static const QStringList names = {
+        QStringLiteral("Name"), QStringLiteral("Two words"), QStringLiteral("\"Quoted\""),
+        QString(),              QStringLiteral("("),         QStringLiteral("+"),
+        QStringLiteral("SIMISA@x"), QStringLiteral("include"), QStringLiteral("a\"b")};
+    const int count = 1 + choices.below(3);
+    for (int n = 0; n < count; ++n) {
+        std::vector<std::pair<OptionsPtr, int>> entries;
+        std::vector<OptionsPtr> lists;
+        collectEntries(tree, entries, lists, 0);
+        const int op = choices.below(5);
+        if (op == 0 || entries.empty()) {
+            if (lists.empty()) {
+                if (tree.isText())
+                    tree = OptionValue(pick(choices, {QStringLiteral("w")}, text));
+                continue;
+            }
+            const OptionsPtr& list = lists[std::size_t(choices.below(int(lists.size())))];
+            const QString name = pick(choices, names, text);
+            list->Add(name, randomValue(choices, text));
+            continue;
+        }
+        const auto& [list, index] = entries[std::size_t(choices.below(int(entries.size())))];
+        if (op == 1) {
+            list->setName(index, pick(choices, names, text));
+        } else if (op == 2 && list->Value(index).isText() && list->Value(index).text().contains(u' ')) {
+            // A word at a position, as a key path reaches it.
+            OptionValue value = list->Value(index);
+            TokenUtils::SetValue(value, QStringLiteral("2"), OptionValue(QStringLiteral("w")),
+                                 false, false);
+            list->setValue(index, value);
+        } else {
+            list->setValue(index, randomValue(choices, text));
+        }
+    }
+}
+
+// The text read again gives the tree written: the same tree (up to what no layout can
+// write), the tree the standard layout gives back, or one of the changes writing and
+// reading again is known to make.
+QString readsBackTo(const QString& written, bool header, const OptionValue& tree)
+{
+    OptionValue back;
+    try {
+        back = TokenUtils::ReadText(written, header);
+    } catch (const Error& e) {
+        return QStringLiteral("the text written in place raises error %1").arg(e.number());
+    }
+    if (InPlaceWriter::readsAs(tree, back))
+        return QString();
+    const QString tolerated = sameTree(tree, back, true, QStringLiteral("tree"));
+    if (tolerated.isEmpty())
+        return QString();
+    try {
+        QString standard = TokenUtils::GetText(tree, 0, true);
+        if (header)
+            standard = TokenUtils::header() + QStringLiteral("\r\n\r\n") + standard;
+        if (InPlaceWriter::sameTree(back, TokenUtils::ReadText(standard, header)))
+            return QString();
+    } catch (const Error&) {
+    }
+    return QStringLiteral("the text written in place reads back changed: ") + tolerated;
+}
+
+// Reading with positions gives the same tree; written unchanged, the text comes back as
+// it was; after random edits the text written in place reads back to the edited tree
+// (unchecked for a text read with the simulator's quotes, where the checked form must
+// either hold or fall back), and a save with the layout always gives a file that reads
+// back.
+QString checkInPlace(const QByteArray& data, const QString& text, bool header,
+                     const OptionValue& tree, TextCodec::Encoding narrow)
+{
+    const QString mode = header ? QStringLiteral("[in place, .eng] ")
+                                : QStringLiteral("[in place, narrow] ");
+    TextLayout layout;
+    OptionValue edited;
+    try {
+        edited = TokenUtils::ReadText(text, header, &layout);
+    } catch (const Error& e) {
+        return mode + QStringLiteral("reading with positions raises error %1").arg(e.number());
+    }
+    if (!InPlaceWriter::sameTree(edited, tree))
+        return mode + QStringLiteral("reading with positions gives another tree");
+
+    const InPlaceWriter::Result same = InPlaceWriter::write(layout, tree, false);
+    if (!same.placed)
+        return mode + QStringLiteral("an unchanged tree is not placed: ") + same.reason;
+    if (same.text != text)
+        return mode + QStringLiteral("an unchanged tree does not give the text back");
+
+    Choices choices(data);
+    randomEdits(edited, choices, text);
+    try {
+        TokenUtils::GetText(edited, 0, true);
+    } catch (const Error&) {
+        return QString(); // a tree no layout can write
+    }
+    const InPlaceWriter::Result placed = InPlaceWriter::write(layout, edited, header);
+    if (placed.placed && !layout.simulatorQuotes()) {
+        const QString failure = readsBackTo(placed.text, header, edited);
+        if (!failure.isEmpty())
+            return mode + failure;
+    }
+    // The checked form may still refuse a placed text that only reads back with the known
+    // changes (bare words joined): the save then writes the standard layout.
+    // Whatever layout the save chose, the file reads back to the edited tree.
+    if (!header && hasUnpairedSurrogate(TokenUtils::GetText(edited, 0, true)))
+        return QString();
+    TreeFileWriter::LayoutSave save;
+    QByteArray bytes;
+    try {
+        bytes = TreeFileWriter::fileBytes(edited, layout, header, header, narrow, &save);
+    } catch (const Error& e) {
+        return mode + QStringLiteral("saving raises error %1").arg(e.number());
+    }
+    const QString failure = readsBackTo(TextCodec::decode(bytes), header, edited);
+    if (!failure.isEmpty())
+        return mode + (save.kept ? QStringLiteral("kept layout: ") : QStringLiteral("standard: ")) +
+               failure;
+    return QString();
+}
+
 } // namespace
 
 QString FuzzChecks::checkReadWrite(const QByteArray& data)
@@ -416,7 +680,10 @@ QString FuzzChecks::checkReadWrite(const QByteArray& data)
         layout.header = header;
         layout.narrow =
             encoding == TextCodec::Encoding::Utf16LE ? TextCodec::Encoding::Windows1252 : encoding;
-        const QString failure = checkWritten(tree, layout, true);
+        QString failure = checkWritten(tree, layout, true);
+        if (!failure.isEmpty())
+            return failure;
+        failure = checkInPlace(data, text, header, tree, layout.narrow);
         if (!failure.isEmpty())
             return failure;
     }

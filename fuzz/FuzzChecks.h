@@ -20,6 +20,11 @@ public:
     // tree that was written (up to what writing and reading again is known to change),
     // and writing settles after at most two rounds: the bytes written from the tree read
     // back are those of the write before, by the third write at the latest.
+    // Then the in-place path: reading with positions gives the same tree, the unchanged
+    // tree is written in place as the very same text, and after random edits drawn from
+    // the input (values, names, texts turned into blocks and back, new entries) the text
+    // written in place reads back to the edited tree (up to the same known changes); a
+    // save with the layout, in place or in the standard layout, always reads back.
     static QString checkReadWrite(const QByteArray& data);
 
     // The input is a file's text, then operations each introduced by U+0001:

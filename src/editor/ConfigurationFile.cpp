@@ -104,22 +104,31 @@ void ConfigurationFile::load(const QString& path)
         m_tree = OptionValue::newList();
         // A new file is written in the code page such files were always written in.
         m_encoding = TextCodec::Encoding::Windows1252;
+        m_layout = TextLayout();
         m_existed = false;
         return;
     }
     TextCodec::Encoding encoding = TextCodec::Encoding::Windows1252;
-    OptionValue tree = TokenUtils::ReadFile(path, false, &encoding);
+    TextLayout layout;
+    OptionValue tree = TokenUtils::ReadFile(path, false, &encoding, &layout);
     m_path = path;
     m_tree = tree;
     m_encoding = encoding;
+    m_layout = std::move(layout);
     m_existed = true;
 }
 
-bool ConfigurationFile::writeTo(const QString& path) const
+bool ConfigurationFile::writeTo(const QString& path)
 {
     const bool wide = m_encoding == TextCodec::Encoding::Utf16LE;
-    return TreeFileWriter::WriteTreeFile(path, m_tree, wide, false,
-                                         wide ? TextCodec::Encoding::Windows1252 : m_encoding);
+    TreeFileWriter::LayoutSave result;
+    const bool written =
+        TreeFileWriter::WriteTreeFile(path, m_tree, m_layout, wide, false,
+                                      wide ? TextCodec::Encoding::Windows1252 : m_encoding,
+                                      &result);
+    if (written)
+        m_layout = std::move(result.written);
+    return written;
 }
 
 bool ConfigurationFile::save()

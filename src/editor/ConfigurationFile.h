@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/OptionValue.h"
+#include "text/TextLayout.h"
 #include "util/TextCodec.h"
 
 #include <QString>
@@ -49,7 +50,11 @@ public:
     // Reads the file; a missing file gives an empty configuration. A file that is not
     // structured text raises the reader's error and leaves this object unchanged.
     void load(const QString& path);
-    // Writes the tree back as WriteTreeFile does (after a copy to Configuration.txt.bak):
+    // Writes the tree back as WriteTreeFile does (after a copy to Configuration.txt.bak),
+    // keeping the layout of the text it was read from: only the changed names and values
+    // (the language choice: the text of Language Default) are replaced in it, new entries
+    // inserted in their blocks; the standard layout when the file did not exist or the
+    // changes cannot be placed (see InPlaceWriter).
     // to the file it was read from when the writable check allows it, otherwise to the
     // user's copy, which path() then names. A user's copy made here for the first time gets
     // the file it replaces as its .bak. Raises the backup's error (75) when no backup can be
@@ -73,11 +78,12 @@ public:
     OptionValue languageSection() const { return section(QStringLiteral("Language")); }
 
 private:
-    bool writeTo(const QString& path) const;
+    bool writeTo(const QString& path);
 
     QString m_path;
     OptionValue m_tree = OptionValue::newList();
     TextCodec::Encoding m_encoding = TextCodec::Encoding::Windows1252;
+    TextLayout m_layout; // of the text read or last written; empty for a new file
     bool m_existed = false;
     WritableCheck m_writableCheck;
 };

@@ -1,5 +1,6 @@
 #include "editor/TreeFileWriter.h"
 
+#include "text/InPlaceWriter.h"
 #include "text/TokenUtils.h"
 #include "util/Error.h"
 #include "util/FileAttributes.h"
@@ -106,8 +107,68 @@ QByteArray TreeFileWriter::fileBytes(const OptionValue& tree, bool wide, bool he
     return TextCodec::encode(text, narrow);
 }
 
+QByteArray TreeFileWriter::fileBytes(const OptionValue& tree, const TextLayout& source,
+                                     bool wide, bool header, TextCodec::Encoding narrow,
+                                     LayoutSave* result)
+{
+    LayoutSave local;
+    LayoutSave& save = result ? *result : local;
+    save = LayoutSave();
+    QString text;
+    if (!source.isEmpty()) {
+        InPlaceWriter::Result placed =
+            InPlaceWriter::writeChecked(source, tree, header, &save.written);
+        save.kept = placed.placed;
+        save.reason = placed.reason;
+        text = std::move(placed.text);
+    } else {
+        save.reason = QStringLiteral("the tree was not read from a file");
+    }
+    if (!save.kept) {
+        // The standard layout. Its text is read again for the layout of the next save.
+        text = TokenUtils::GetText(tree, 0, true);
+        if (header)
+            text = headerLines() + text;
+        if (result)
+            TokenUtils::ReadText(text, header, &save.written);
+    }
+    if (!wide)
+        return TextCodec::encode(text, narrow);
+    QByteArray bytes("\xFF\xFE");
+    TextCodec::appendUtf16LE(bytes, text);
+    return bytes;
+}
+
+bool TreeFileWriter::WriteTreeFile(const QString& path, const OptionValue& tree,
+                                   const TextLayout& source, bool wide, bool header,
+                                   TextCodec::Encoding narrow, LayoutSave* result,
+                                   QString* errorString)
+{
+    // The whole text is made (and checked) before anything is touched on disk.
+    const QByteArray bytes = fileBytes(tree, source, wide, header, narrow, result);
+    return saveFile(path, errorString, [&bytes](QSaveFile& file) { return writeAll(file, bytes); });
+}
+
 bool TreeFileWriter::WriteTreeFile(const QString& path, const OptionValue& tree, bool wide,
                                    bool header, TextCodec::Encoding narrow, QString* errorString)
+{
+    return saveFile(path, errorString, [&](QSaveFile& file) {
+        if (!wide)
+            return writeAll(file, fileBytes(tree, wide, header, narrow));
+        // Written piece by piece: a large tree is never held whole as text or bytes.
+        bool written = true;
+        QByteArray bytes = wideStart(header);
+        TokenUtils::WriteText(tree, [&](const QString& piece) {
+            TextCodec::appendUtf16LE(bytes, piece);
+            written = written && writeAll(file, bytes);
+            bytes.resize(0);
+        });
+        return written && writeAll(file, bytes);
+    });
+}
+
+bool TreeFileWriter::saveFile(const QString& path, QString* errorString,
+                              const std::function<bool(QSaveFile&)>& writeContent)
 {
     const QString native = System::NativePath(path);
     // A save renames a new file into place: over a device or a pipe that would put a
@@ -125,9 +186,9 @@ bool TreeFileWriter::WriteTreeFile(const QString& path, const OptionValue& tree,
             *errorString = file.errorString();
         return false;
     };
-    // Unbuffered: the writer hands over large pieces anyway, and a write that fails (a full
-    // disk) must fail here; an error met while a buffer is flushed at the commit is lost, and
-    // the truncated file would replace the whole one.
+    // Unbuffered: a write that fails (a full disk) must fail here; an error met while a
+    // buffer is flushed at the commit is lost, and the truncated file would replace the
+    // whole one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failed();
     // The new file takes the place of the old one with the same mode, owner and group.
@@ -136,26 +197,12 @@ bool TreeFileWriter::WriteTreeFile(const QString& path, const OptionValue& tree,
         file.cancelWriting();
         return false;
     }
-    bool written = true;
-    if (wide) {
-        // Written piece by piece: a large tree is never held whole as text or bytes.
-        QByteArray bytes = wideStart(header);
-        TokenUtils::WriteText(tree, [&](const QString& piece) {
-            TextCodec::appendUtf16LE(bytes, piece);
-            written = written && writeAll(file, bytes);
-            bytes.resize(0);
-        });
-        written = written && writeAll(file, bytes);
-    } else {
-        const QByteArray bytes = fileBytes(tree, wide, header, narrow);
-        written = writeAll(file, bytes);
-    }
-    if (!written) {
+    if (!writeContent(file)) {
         failed(); // before cancelling, which puts its own text in place of the cause
         file.cancelWriting();
         return false;
     }
-    // The tree is all written (to a temporary file) before the backup is made: a tree
+    // The content is all written (to a temporary file) before the backup is made: a tree
     // that cannot be written raises its error here and leaves both files untouched. Any
     // existing file is backed up, hidden or not.
     if (QFileInfo(native).isFile())

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "text/OptionValue.h"
+#include "text/TextLayout.h"
 #include "util/TextCodec.h"
 
 #include <QString>
+#include <functional>
+
+class QSaveFile;
 
 namespace korvane {
 
@@ -11,10 +15,39 @@ namespace korvane {
 // Configuration.txt as 8-bit text in the encoding it was read in. The previous file is
 // first copied to "<name>.bak"; the file itself is replaced atomically, so a failed save
 // leaves the previous file whole.
+//
+// Two layouts: the standard layout (one entry per line, tab indentation, CR LF: the
+// writer's file form, TokenUtils::WriteText), and the author's layout kept, for a tree
+// read from a file: the text it was read from with only the changes placed in it
+// (InPlaceWriter). A save with the text's layout falls back to the standard layout when
+// the changes cannot be placed (see InPlaceWriter for when).
 class TreeFileWriter
 {
 public:
     TreeFileWriter() = delete;
+
+    // What a save with the text's layout did.
+    struct LayoutSave
+    {
+        bool kept = false;   // the author's layout was kept (else: the standard layout)
+        QString reason;      // why the standard layout was written instead
+        TextLayout written;  // the layout of the text written, for the next save
+    };
+
+    // Writes `tree` over the text `source` was read from, keeping its layout; the
+    // standard layout when `source` is empty (a tree not read from a file) or the changes
+    // cannot be placed. The file's encoding and backup as in the other WriteTreeFile;
+    // `header`: an .eng file, whose header line is added when the text had none (unless
+    // it is an Open Rails override file, which keeps its first line).
+    static bool WriteTreeFile(const QString& path, const OptionValue& tree,
+                              const TextLayout& source, bool wide, bool header,
+                              TextCodec::Encoding narrow = TextCodec::Encoding::Windows1252,
+                              LayoutSave* result = nullptr, QString* errorString = nullptr);
+    // The bytes that WriteTreeFile with a source puts into the file.
+    static QByteArray fileBytes(const OptionValue& tree, const TextLayout& source, bool wide,
+                                bool header,
+                                TextCodec::Encoding narrow = TextCodec::Encoding::Windows1252,
+                                LayoutSave* result = nullptr);
 
     // Raises an error (and writes nothing) when the backup cannot be made or the tree
     // cannot be written as text; returns false when writing the file itself failed, with
@@ -38,6 +71,10 @@ public:
     static void makeBackup(const QString& path, const QString& backupPath);
 
 private:
+    // Replaces the file at `path` with what `writeContent` writes: never over a device or a
+    // pipe, with the file's mode, owner and group, the previous file as its backup.
+    static bool saveFile(const QString& path, QString* errorString,
+                         const std::function<bool(QSaveFile&)>& writeContent);
     // makeBackup with both paths already as the file system wants them.
     static void writeBackup(const QString& path, const QString& backupPath);
 };

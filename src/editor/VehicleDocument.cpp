@@ -293,21 +293,25 @@ void VehicleDocument::open(const QString& path, bool header, bool followIncludes
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
     // Vehicle files are read as the simulator reads their escapes; a file without a header
     // line is one of the program's own (Configuration.txt), read strictly.
-    OptionValue tree = TokenUtils::ReadFile(path, header, &encoding, escapesFor(header));
-    adopt(path, tree, encoding, header, followIncludes);
+    TextLayout layout;
+    OptionValue tree = TokenUtils::ReadFile(path, header, &encoding, escapesFor(header), &layout);
+    adopt(path, tree, std::move(layout), encoding, header, followIncludes);
 }
 
 void VehicleDocument::openText(const QString& path, const QString& text,
                                TextCodec::Encoding encoding, bool header, bool followIncludes)
 {
-    adopt(path, TokenUtils::ReadText(text, header, escapesFor(header)), encoding, header,
-          followIncludes);
+    TextLayout layout;
+    OptionValue tree = TokenUtils::ReadText(text, header, escapesFor(header), &layout);
+    adopt(path, tree, std::move(layout), encoding, header, followIncludes);
 }
 
-void VehicleDocument::adopt(const QString& path, const OptionValue& tree,
+void VehicleDocument::adopt(const QString& path, const OptionValue& tree, TextLayout layout,
                             TextCodec::Encoding encoding, bool header, bool followIncludes)
 {
     m_tree = tree;
+    m_layout = std::move(layout);
+    m_keptLayout = false;
     m_path = path;
     m_encoding = encoding;
     m_header = header;
@@ -446,25 +450,34 @@ bool VehicleDocument::hasTopBlock(const QString& name) const
     return m_effective.isList() && lastEntry(*m_effective.list(), normalName(name)) > 0;
 }
 
-bool VehicleDocument::write()
+bool VehicleDocument::write(bool keepLayout)
 {
     m_writeError.clear();
+    // An .eng file is written as UTF-16LE with its header line; a file without header
+    // (--no-header) as 8-bit text in the encoding it was read in.
+    const TextCodec::Encoding narrow = m_encoding == TextCodec::Encoding::Utf16LE
+                                           ? TextCodec::Encoding::Windows1252
+                                           : m_encoding;
+    TreeFileWriter::LayoutSave result;
     const bool written =
-        m_header ? TreeFileWriter::WriteTreeFile(m_path, m_tree, true, true,
-                                                 TextCodec::Encoding::Windows1252, &m_writeError)
-                 : TreeFileWriter::WriteTreeFile(m_path, m_tree, false, false,
-                                                 m_encoding == TextCodec::Encoding::Utf16LE
-                                                     ? TextCodec::Encoding::Windows1252
-                                                     : m_encoding,
-                                                 &m_writeError);
-    if (written)
+        TreeFileWriter::WriteTreeFile(m_path, m_tree, keepLayout ? m_layout : TextLayout(),
+                                      m_header, m_header, narrow, &result, &m_writeError);
+    if (written) {
         m_modified = false;
+        m_keptLayout = result.kept;
+        m_layout = std::move(result.written);
+    }
     return written;
 }
 
 bool VehicleDocument::save()
 {
-    return write();
+    return write(true);
+}
+
+bool VehicleDocument::saveInStandardLayout()
+{
+    return write(false);
 }
 
 bool VehicleDocument::saveAs(const QString& path)
@@ -479,7 +492,7 @@ bool VehicleDocument::saveAs(const QString& path)
     refresh();
     // Save As writes whether or not the tree changed.
     m_modified = true;
-    return write();
+    return write(true);
 }
 
 QString VehicleDocument::vehicleName(const QString& fileName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/OptionValue.h"
+#include "text/TextLayout.h"
 #include "util/TextCodec.h"
 
 #include <QHash>
@@ -82,13 +83,26 @@ public:
     // Writes the tree to its file (backup FILE.bak first, then an atomic replace). Raises
     // when the backup cannot be made; returns false when the file could not be written.
     // The modified flag is cleared only by a successful write.
+    // The file keeps the layout of the text it was read from (or last written): only the
+    // changed names and values are replaced, new entries inserted in their blocks
+    // (InPlaceWriter). When the changes cannot be placed in the text, the standard layout
+    // is written instead; lastSaveKeptLayout() then is false.
     bool save();
     // Gives the vehicle the new file's name inside the tree (the first entries of Wagon
-    // and Engine, the engine's Wagon value), then writes it there. The document keeps the
-    // new path even when the write fails, so that a later save goes to the chosen file.
+    // and Engine, the engine's Wagon value), then writes it there, keeping the layout as
+    // save() does. The document keeps the new path even when the write fails, so that a
+    // later save goes to the chosen file.
     bool saveAs(const QString& path);
     // Why the last save failed, as the system said it.
     const QString& writeError() const { return m_writeError; }
+    // Writes the tree to its file in the standard layout (one entry per line, tab
+    // indentation, CR LF), whether or not it changed; later saves keep that layout.
+    bool saveInStandardLayout();
+
+    // True when the last successful save kept the text's layout.
+    bool lastSaveKeptLayout() const { return m_keptLayout; }
+    // Where the names and values stand in the text last read or written.
+    const TextLayout& layout() const { return m_layout; }
 
     // The name written into the tree for a file name: quoted when it would not read back
     // as one word.
@@ -102,9 +116,9 @@ public:
     static bool isReadOnly(const QString& path);
 
 private:
-    bool write();
-    void adopt(const QString& path, const OptionValue& tree, TextCodec::Encoding encoding,
-               bool header, bool followIncludes);
+    bool write(bool keepLayout);
+    void adopt(const QString& path, const OptionValue& tree, TextLayout layout,
+               TextCodec::Encoding encoding, bool header, bool followIncludes);
     struct Merge;
 
     // A file included from this one, read once per open.
@@ -128,6 +142,8 @@ private:
     QHash<QString, QString> m_origins;   // entry path -> shown path of its file
     QSet<QString> m_givenTwice;          // entry paths given twice in this file
     QList<Problem> m_problems;
+    TextLayout m_layout;
+    bool m_keptLayout = false;
 };
 
 } // namespace korvane

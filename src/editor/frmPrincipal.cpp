@@ -196,6 +196,7 @@ void frmPrincipal::buildControls()
     separator("mnuBarre2");
     m_mnuEnregistrer = item("mnuEnregistrer", "InterfaceSave");
     m_mnuEnregistrerSous = item("mnuEnregistrerSous", "InterfaceSaveAs");
+    m_mnuEnregistrerStandard = item("mnuEnregistrerStandard", "InterfaceSaveStandard");
     separator("mnuBarre3");
     m_mnuLangue = m_mnuHiddenPopup->addMenu(QStringLiteral("InterfaceLanguage"));
     m_mnuLangue->setObjectName(QStringLiteral("mnuLangueMenu"));
@@ -244,6 +245,8 @@ void frmPrincipal::buildControls()
     connect(m_mnuEnregistrer, &QAction::triggered, this, &frmPrincipal::mnuEnregistrer_Click);
     connect(m_mnuEnregistrerSous, &QAction::triggered, this,
             &frmPrincipal::mnuEnregistrerSous_Click);
+    connect(m_mnuEnregistrerStandard, &QAction::triggered, this,
+            &frmPrincipal::mnuEnregistrerStandard_Click);
     connect(m_mnuEditionManuelle, &QAction::triggered, this,
             &frmPrincipal::mnuEditionManuelle_Click);
     connect(m_mnuVerifier, &QAction::triggered, this, &frmPrincipal::mnuVerifier_Click);
@@ -1002,6 +1005,32 @@ void frmPrincipal::mnuEnregistrerSous_Click()
     }
 }
 
+void frmPrincipal::mnuEnregistrerStandard_Click()
+{
+    try {
+        if (!CommitValue()) {
+            SendMsg(1, QStringLiteral("MessageNotSaved"));
+            return;
+        }
+        if (!m_document.isOpen())
+            return;
+        // Written whether or not the tree changed: the layout is what the user asks to
+        // change. A file this user may not write is left alone, as Save would leave it.
+        bool ok = false;
+        if (!VehicleDocument::isReadOnly(m_document.path())) {
+            try {
+                ok = m_document.saveInStandardLayout();
+            } catch (const Error&) {
+                ok = false; // the backup could not be made, so nothing was written
+            }
+        }
+        SendMsg(ok ? 0 : 1,
+                ok ? QStringLiteral("MessageSaveDone") : QStringLiteral("MessageSaveError"));
+    } catch (const Error& error) {
+        showError(error);
+    }
+}
+
 void frmPrincipal::mnuQuitter_Click()
 {
     close();
@@ -1151,6 +1180,7 @@ void frmPrincipal::mnuPopupButton_BeforeOpen(QMenu* /*Menu*/)
     m_mnuVerifier->setEnabled(fileOpen);
     m_mnuEnregistrer->setEnabled(fileOpen);
     m_mnuEnregistrerSous->setEnabled(fileOpen);
+    m_mnuEnregistrerStandard->setEnabled(fileOpen);
 }
 
 void frmPrincipal::lblLienWeb_Click()

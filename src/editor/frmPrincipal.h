@@ -82,6 +82,9 @@ public slots:
     void mnuOuvrir_Click();
     void mnuEnregistrer_Click();
     void mnuEnregistrerSous_Click();
+    // Writes the open file in the standard layout (one entry per line, tab indentation,
+    // CR LF) instead of keeping its author's layout as Save does.
+    void mnuEnregistrerStandard_Click();
     void mnuEditionManuelle_Click();
     void mnuVerifier_Click();
     void mnuLangueChoix_Click(int Index);
@@ -163,6 +166,7 @@ private:
     QAction* m_mnuOuvrir = nullptr;
     QAction* m_mnuEnregistrer = nullptr;
     QAction* m_mnuEnregistrerSous = nullptr;
+    QAction* m_mnuEnregistrerStandard = nullptr;
     QAction* m_mnuQuitter = nullptr;
     QAction* m_mnuRechercher = nullptr; // Ctrl+F: to the search box
     QList<QAction*> m_mnuLangueChoix;

@@ -104,6 +104,8 @@ const BuiltInText kTexts[] = {
         {u"InterfaceFindingLine", u"Ligne"},
         {u"InterfaceFindingColumn", u"Colonne"},
         {u"InterfaceFindingMessage", u"Remarque"},
+        // File menu: a save that rewrites the whole file in the standard layout.
+        {u"InterfaceSaveStandard", u"Enregistrer en présentation s&tandard"},
 };
 // clang-format on
 

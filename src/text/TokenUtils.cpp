@@ -1,6 +1,7 @@
 #include "text/TokenUtils.h"
 
 #include "nls/Console.h"
+#include "text/TextLayout.h"
 #include "text/WordReader.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
@@ -202,15 +203,16 @@ bool isPlainWords(QStringView t, bool singleWord)
 }
 
 // The file form of a text: a quoted text gets its inner quotes escaped and is cut after
-// every line-break escape; any other text is written so that it reads back as it is.
-QString fileFormText(const QString& text, int level)
+// every line-break escape (the next piece after `lineBreak`); any other text is written so
+// that it reads back as it is.
+QString fileForm(const QString& text, const QString& lineBreak)
 {
     const QString t = sanitizeBackslashes(text);
     if (isQuoted(t)) {
         QString out = u'"' + escapeQuotes(t.mid(1, t.size() - 2)) + u'"';
         if (!out.contains(QStringLiteral("\\n")))
             return out;
-        const QString cut = QStringLiteral("\\n\"+") + kCrLf + tabs(level) + u'"';
+        const QString cut = QStringLiteral("\\n\"+") + lineBreak + u'"';
         out = System::Replace(out, QStringLiteral("\\n"), cut);
         out = System::Replace(out, cut + QStringLiteral("\\n"), QStringLiteral("\\n\\n"));
         out = System::Replace(out, cut + u'"', QStringLiteral("\\n\""));
@@ -226,7 +228,7 @@ QString fileFormText(const QString& text, int level)
     // text keeps them. It reads back quoted, so it is written as that quoted text will
     // be written next time (cut at its line-break escapes): a second save changes
     // nothing.
-    return fileFormText(u'"' + t + u'"', level);
+    return fileForm(u'"' + t + u'"', lineBreak);
 }
 
 // The name of an entry written before its "(".
@@ -264,7 +266,7 @@ void appendFileFormText(QString& out, const QString& text, int level)
     if (isPlainWords(text, false) || isSimpleQuoted(text))
         out += text;
     else
-        out += fileFormText(text, level);
+        out += fileForm(text, kCrLf + tabs(level));
 }
 
 void appendWrittenName(QString& out, const QString& name, bool forFile)
@@ -288,13 +290,28 @@ Error readError(const QString& description)
 
 } // namespace
 
+QString TokenUtils::fileFormText(const QString& text, const QString& lineBreak)
+{
+    if (isPlainWords(text, false) || isSimpleQuoted(text))
+        return text;
+    return fileForm(text, lineBreak);
+}
+
+QString TokenUtils::fileFormName(const QString& name)
+{
+    if (isPlainWords(name, true))
+        return name;
+    return writtenName(name, true);
+}
+
 QString TokenUtils::header()
 {
     return QStringLiteral("SIMISA@@@@@@@@@@JINX0D0t______");
 }
 
 OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
-                                 TextCodec::Encoding* encoding, Escapes escapes)
+                                 TextCodec::Encoding* encoding, Escapes escapes,
+                                 TextLayout* layout)
 {
     if (!System::Exists(iFileName)) {
         // A folder, a pipe or a device is named for what it is: reading a pipe would wait
@@ -324,31 +341,35 @@ OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
                 .arg(iFileName)
                 .arg(uchar(lastByte(file)), 2, 16, QLatin1Char('0')));
     file.close();
-    return ReadText(text, iEntete, escapes);
+    return ReadText(text, iEntete, escapes, layout);
 }
 
-OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete, Escapes escapes)
+OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete, Escapes escapes,
+                                 TextLayout* layout)
 {
     // The error number of an escape the reader refuses.
     constexpr int kBadEscape = 4765;
     try {
-        return readQuotes(iText, iEntete);
+        return readQuotes(iText, iEntete, layout);
     } catch (const Error& e) {
         if (escapes == Escapes::Strict || e.number() != kBadEscape)
             throw;
     }
     // Only a text the strict reading refuses is read again: sound files read as before.
-    return readQuotes(WordReader::simulatorEscapes(iText), iEntete);
+    // The text read then is not the file's, so no layout is kept for it.
+    if (layout)
+        *layout = TextLayout();
+    return readQuotes(WordReader::simulatorEscapes(iText), iEntete, nullptr);
 }
 
-OptionValue TokenUtils::readQuotes(const QString& iText, bool iEntete)
+OptionValue TokenUtils::readQuotes(const QString& iText, bool iEntete, TextLayout* layout)
 {
     bool openQuote = false;
-    OptionValue tree = readTree(iText, iEntete, false, &openQuote);
+    OptionValue tree = readTree(iText, iEntete, false, &openQuote, layout);
     // A quote left open by a typo would swallow the rest of the text into one word; read
     // again as the simulator reads quotes, so that Korvane sees the values it sees.
     if (openQuote)
-        tree = readTree(iText, iEntete, true, &openQuote);
+        tree = readTree(iText, iEntete, true, &openQuote, layout);
     return tree;
 }
 
@@ -357,22 +378,29 @@ namespace {
 // A word, or the joined words of a block, as the reader keeps them: a stretch of the
 // text as long as it is one, a text of its own once it is not. Most words and most
 // values of a file so cost no copy until they go into the tree, and then one.
+// It also knows where it stands in the text: from the start of its first word to the end
+// of its last one.
 class TextPiece
 {
 public:
-    static TextPiece of(QStringView token, const WordReader& reader)
+    static TextPiece of(QStringView token, const WordReader& reader, qsizetype start,
+                        qsizetype end)
     {
         TextPiece piece;
         if (reader.isSlice(token))
             piece.m_slice = token;
         else
             piece.setOwn(token.toString());
+        piece.m_start = start;
+        piece.m_end = end;
         return piece;
     }
 
     QStringView view() const { return m_owned ? QStringView(m_own) : m_slice; }
     bool isEmpty() const { return view().isEmpty(); }
     void clear() { *this = TextPiece(); }
+    qsizetype start() const { return m_start; }
+    qsizetype end() const { return m_end; }
 
     // The text, for the tree: exactly as long as it is. The piece is left empty.
     QString take()
@@ -393,6 +421,8 @@ public:
             *this = next;
             return;
         }
+        if (!b.isEmpty())
+            m_end = next.m_end;
         if (!plus && !m_owned && !next.m_owned && !b.isEmpty() &&
             b.data() == a.data() + a.size() + 1 && a.data()[a.size()] == u' ') {
             m_slice = QStringView(a.data(), a.size() + 1 + b.size());
@@ -415,43 +445,95 @@ private:
     QStringView m_slice;
     QString m_own;
     bool m_owned = false;
+    qsizetype m_start = 0;
+    qsizetype m_end = 0;
 };
+
+using LayoutEntry = TextLayout::Entry;
+using LayoutKind = TextLayout::Entry::Kind;
+
+LayoutEntry bareEntry(const QString& words, qsizetype start, qsizetype end)
+{
+    LayoutEntry e;
+    e.kind = LayoutKind::Bare;
+    e.name = words;
+    e.nameStart = start;
+    e.nameEnd = end;
+    return e;
+}
 
 } // namespace
 
 OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulatorQuotes,
-                                 bool* endedInOpenQuote)
+                                 bool* endedInOpenQuote, TextLayout* layout)
 {
     WordReader reader;
     reader.SetText(text);
     reader.setSimulatorQuotes(simulatorQuotes);
+    const bool record = layout != nullptr;
+    if (record) {
+        *layout = TextLayout();
+        layout->m_text = text;
+        layout->m_read = true;
+        layout->m_readWithHeader = header;
+        layout->m_simulatorQuotes = simulatorQuotes;
+    }
 
-    // A token is a view, valid until the next one is read.
+    // A token is a view, valid until the next one is read; tokenStart and tokenEnd say
+    // where it stands.
+    qsizetype tokenStart = 0;
+    qsizetype tokenEnd = 0;
     TextPiece pushedBack;
     bool usePushedBack = false;
     if (header) {
         // Only a real header line is dropped: many files begin without one.
         const QStringView first = reader.ReadView();
         if (!first.startsWith(QStringLiteral("SIMISA@"))) {
-            pushedBack = TextPiece::of(first, reader);
+            pushedBack = TextPiece::of(first, reader, reader.tokenStart(), reader.tokenEnd());
             usePushedBack = true;
+        } else if (record) {
+            layout->m_headerEnd = reader.tokenEnd();
         }
     }
     auto next = [&]() -> QStringView {
-        if (!usePushedBack)
-            return reader.ReadView();
+        if (!usePushedBack) {
+            const QStringView token = reader.ReadView();
+            tokenStart = reader.tokenStart();
+            tokenEnd = reader.tokenEnd();
+            return token;
+        }
         usePushedBack = false;
+        tokenStart = pushedBack.start();
+        tokenEnd = pushedBack.end();
         return pushedBack.view();
     };
     auto is = [](QStringView token, char16_t c) { return token.size() == 1 && token[0] == c; };
 
+    // How a block's value was made, for the layout.
+    struct Finished
+    {
+        LayoutKind kind = LayoutKind::List;
+        QString text;
+        qsizetype valueStart = -1;
+        qsizetype valueEnd = -1;
+        qsizetype open = -1;
+        qsizetype close = -1;
+        int block = -1;
+        bool plusAtClose = false;
+        bool plusBefore = false;
+    };
+
     // One block being read. Its entries gather in a scratch vector that is kept from
     // block to block, and become a list of exactly their number when the block ends.
+    // When the layout is recorded, layoutEntries follows entries one for one.
     struct Frame
     {
         std::vector<std::pair<QString, OptionValue>> entries;
+        std::vector<LayoutEntry> layoutEntries;
         TextPiece current;
         TextPiece pending;
+        qsizetype open = -1;     // where the block's "(" stands
+        bool plusBefore = false; // a "+" stood before the block's name
         bool started = false;
         bool plusSeen = false;
         bool join = false;
@@ -459,13 +541,25 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
         void reset()
         {
             entries.clear();
+            layoutEntries.clear();
             current.clear();
             pending.clear();
-            started = plusSeen = join = false;
+            open = -1;
+            started = plusSeen = join = plusBefore = false;
         }
         void add(QString name, OptionValue value)
         {
             entries.emplace_back(std::move(name), std::move(value));
+        }
+        // The pending words become an entry of their own (name, empty text).
+        void addPending(bool record)
+        {
+            const qsizetype start = pending.start();
+            const qsizetype end = pending.end();
+            QString words = pending.take();
+            if (record)
+                layoutEntries.push_back(bareEntry(words, start, end));
+            add(std::move(words), QString());
         }
         OptionValue list()
         {
@@ -477,14 +571,23 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
             return OptionValue(std::move(list));
         }
         // The block's value once its words end (closing parenthesis or end of text).
-        OptionValue close()
+        OptionValue close(Finished* finished)
         {
-            QString text = pending.take();
-            if (text.isEmpty())
+            if (pending.isEmpty())
                 return list();
-            if (entries.empty())
+            if (entries.empty()) {
+                const qsizetype start = pending.start();
+                const qsizetype end = pending.end();
+                QString text = pending.take();
+                if (finished) {
+                    finished->kind = LayoutKind::Text;
+                    finished->text = text;
+                    finished->valueStart = start;
+                    finished->valueEnd = end;
+                }
                 return OptionValue(std::move(text));
-            add(std::move(text), QString());
+            }
+            addPending(finished != nullptr);
             return list();
         }
     };
@@ -505,17 +608,74 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
     std::vector<Frame> frames(1);
     std::size_t depth = 1; // frames[depth - 1] is the block being read
     OptionValue finished;  // the value of the block that just ended
+    Finished how;          // and how it was made, when the layout is recorded
     bool delivering = false;
+
+    // The block frames[depth - 1] ends with `value`; `close` is where its ")" stands.
+    auto finish = [&](OptionValue value, qsizetype close) {
+        if (record) {
+            Frame& f = frames[depth - 1];
+            how.open = f.open;
+            how.close = close;
+            // At the end of the text the "+" read last has just become the join flag.
+            how.plusAtClose = f.plusSeen || (close < 0 && f.started && f.join);
+            how.plusBefore = f.plusBefore;
+            if (value.isList()) {
+                how.kind = LayoutKind::List;
+                how.block = int(layout->m_blocks.size());
+                layout->m_blocks.push_back(std::move(f.layoutEntries));
+                f.layoutEntries.clear();
+            } else if (value.isNothing()) {
+                how.kind = LayoutKind::Nothing;
+            }
+            if (close < 0 && depth > 1)
+                layout->m_endsInsideBlock = true;
+        }
+        finished = std::move(value);
+        --depth;
+        delivering = true;
+    };
 
     for (;;) {
         if (delivering) {
             delivering = false;
             if (depth == 0) {
                 *endedInOpenQuote = reader.endedInOpenQuote();
+                if (record) {
+                    LayoutEntry& top = layout->m_top;
+                    top.kind = how.kind;
+                    top.text = how.text;
+                    top.valueStart = how.valueStart;
+                    top.valueEnd = how.valueEnd;
+                    top.block = how.block;
+                    top.plusAtClose = how.plusAtClose;
+                }
                 return finished;
             }
             Frame& parent = frames[depth - 1];
-            parent.add(sharedName(parent.current.view()), std::move(finished));
+            const QString& name = sharedName(parent.current.view());
+            if (record) {
+                LayoutEntry e;
+                e.kind = how.kind;
+                e.name = name;
+                e.text = std::move(how.text);
+                if (parent.current.isEmpty()) {
+                    e.nameStart = e.nameEnd = how.open;
+                } else {
+                    e.nameStart = parent.current.start();
+                    e.nameEnd = parent.current.end();
+                }
+                e.open = how.open;
+                e.close = how.close;
+                e.valueStart = how.valueStart;
+                e.valueEnd = how.valueEnd;
+                e.block = how.block;
+                e.plusAtClose = how.plusAtClose;
+                e.plusBefore = how.plusBefore;
+                parent.layoutEntries.push_back(std::move(e));
+                how = Finished();
+            }
+            parent.add(name, std::move(finished));
             parent.current.clear();
             continue;
         }
@@ -529,61 +689,59 @@ OptionValue TokenUtils::readTree(const QString& text, bool header, bool simulato
                 // An unmatched ")" at the top level is skipped; it does not end the text.
                 if (top)
                     continue;
-                finished = OptionValue::nothing();
-                --depth;
-                delivering = true;
+                finish(OptionValue::nothing(), tokenStart);
                 continue;
             }
             if (t.isEmpty()) {
-                finished = OptionValue::newList();
-                --depth;
-                delivering = true;
+                finish(OptionValue::newList(), -1);
                 continue;
             }
-            f.current = TextPiece::of(t, reader);
+            f.current = TextPiece::of(t, reader, tokenStart, tokenEnd);
             f.started = true;
             continue;
         }
 
         if (is(t, u'(')) {
             if (!f.pending.isEmpty())
-                f.add(f.pending.take(), QString());
+                f.addPending(record);
             if (depth > std::size_t(kMaxDepth))
                 throw Error(28, QStringLiteral("TokenUtils.ReadText"),
                             QStringLiteral("Out of stack space"));
+            const bool plusBefore = f.join; // f is not valid once a frame is added
             if (depth == frames.size())
                 frames.emplace_back();
-            frames[depth++].reset();
+            frames[depth].reset();
+            frames[depth].open = tokenStart;
+            frames[depth++].plusBefore = plusBefore;
             continue;
         }
         if (is(t, u')')) {
             if (top)
                 continue;
             if (f.current.isEmpty() && f.pending.isEmpty()) {
-                finished = f.list();
+                finish(f.list(), tokenStart);
             } else {
                 f.pending.join(f.current, f.join);
-                finished = f.close();
+                finish(f.close(record ? &how : nullptr), tokenStart);
             }
-            --depth;
-            delivering = true;
             continue;
         }
         if (is(t, u'+')) {
             f.plusSeen = true;
+            // Right after a block's ")": the "+" stands beside that block.
+            if (record && f.current.isEmpty() && f.pending.isEmpty() && !f.layoutEntries.empty())
+                f.layoutEntries.back().plusAfter = true;
             continue;
         }
         f.pending.join(f.current, f.join);
         const bool atEnd = t.isEmpty();
-        f.current = TextPiece::of(t, reader);
+        f.current = TextPiece::of(t, reader, tokenStart, tokenEnd);
         // A "+" joins only the two words around it.
         f.join = f.plusSeen;
         f.plusSeen = false;
         if (atEnd) {
             // End of the text: words still pending are kept as at a ")".
-            finished = f.close();
-            --depth;
-            delivering = true;
+            finish(f.close(record ? &how : nullptr), -1);
         }
     }
 }

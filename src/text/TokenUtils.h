@@ -8,6 +8,8 @@
 
 namespace korvane {
 
+class TextLayout;
+
 // Reading, querying, updating and writing structured-text trees.
 class TokenUtils
 {
@@ -29,12 +31,24 @@ public:
         AsSimulator
     };
 
-    // Reads a file in either encoding; `encoding` receives the one it was in.
+    // Reads a file in either encoding; `encoding` receives the one it was in. `layout`,
+    // when given, receives where every name and value stands in the decoded text (for
+    // InPlaceWriter); without it reading records nothing. A text read again with the
+    // simulator's escapes has no layout (its saves use the standard layout).
     static OptionValue ReadFile(const QString& iFileName, bool iEntete,
                                 TextCodec::Encoding* encoding = nullptr,
-                                Escapes escapes = Escapes::Strict);
+                                Escapes escapes = Escapes::Strict, TextLayout* layout = nullptr);
+    static OptionValue ReadFile(const QString& iFileName, bool iEntete,
+                                TextCodec::Encoding* encoding, TextLayout* layout)
+    {
+        return ReadFile(iFileName, iEntete, encoding, Escapes::Strict, layout);
+    }
     static OptionValue ReadText(const QString& iText, bool iEntete,
-                                Escapes escapes = Escapes::Strict);
+                                Escapes escapes = Escapes::Strict, TextLayout* layout = nullptr);
+    static OptionValue ReadText(const QString& iText, bool iEntete, TextLayout* layout)
+    {
+        return ReadText(iText, iEntete, Escapes::Strict, layout);
+    }
 
     // LValue takes RValue: a list is shared, a text copied.
     static void Affecter(OptionValue& LValue, const OptionValue& RValue);
@@ -56,6 +70,14 @@ public:
     // that a large file never has to be held whole as text.
     static void WriteText(const OptionValue& cCollection,
                           const std::function<void(const QString&)>& write);
+
+    // The file form of a text value as the writer writes it: quoted when it would not read
+    // back as it stands, inner quotes escaped; a quoted text is cut after its line-break
+    // escapes, each further piece put after `lineBreak` (a line end and an indentation).
+    static QString fileFormText(const QString& text, const QString& lineBreak);
+    // The file form of the name of a block entry (before its "("): one word that reads
+    // back as the name, quoted when it holds blanks or would not read back.
+    static QString fileFormName(const QString& name);
 
     // The display text of any value, also of those GetText refuses (for messages).
     static QString displayText(const OptionValue& value);
@@ -79,8 +101,8 @@ private:
     static void appendText(QString& out, const OptionValue& value, int level, bool forFile,
                            const std::function<void(const QString&)>* flush = nullptr);
     static OptionValue readTree(const QString& text, bool header, bool simulatorQuotes,
-                                bool* endedInOpenQuote);
-    static OptionValue readQuotes(const QString& text, bool header);
+                                bool* endedInOpenQuote, TextLayout* layout);
+    static OptionValue readQuotes(const QString& text, bool header, TextLayout* layout);
 };
 
 } // namespace korvane

@@ -30,6 +30,7 @@ void WordReader::SetText(const QString& text)
 {
     m_text = text;
     m_position = 0;
+    m_tokenStart = m_tokenEnd = 0;
     m_quotesAreLiteral = false;
     m_endedInOpenQuote = false;
 }
@@ -70,8 +71,11 @@ QStringView WordReader::ReadView()
     // Most tokens are plain words or parentheses: slices of the text.
     while (m_position < length && isSeparator(data[m_position]))
         ++m_position;
-    if (m_position < length && isParenthesis(data[m_position]))
+    m_tokenStart = m_position;
+    if (m_position < length && isParenthesis(data[m_position])) {
+        m_tokenEnd = m_position + 1;
         return text.mid(m_position++, 1);
+    }
     qsizetype end = m_position;
     while (end < length && isOrdinary(data[end], false))
         ++end;
@@ -79,12 +83,13 @@ QStringView WordReader::ReadView()
         !m_quotesAreLiteral) {
         // The simulator ends a bare word at a quote inside it and drops the quote.
         const QStringView word = text.mid(m_position, end - m_position);
-        m_position = end + 1;
+        m_position = m_tokenEnd = end + 1;
         return word;
     }
     if (end > m_position && (end == length || isOrdinary(data[end], true))) {
         // The word ends at a separator (read past it), a parenthesis or the end.
         const QStringView word = text.mid(m_position, end - m_position);
+        m_tokenEnd = end;
         m_position = end < length && isSeparator(data[end]) ? end + 1 : end;
         return word;
     }
@@ -95,7 +100,7 @@ QStringView WordReader::ReadView()
             ++close;
         if (close < length && data[close] == u'"') {
             const QStringView word = text.mid(m_position, close + 1 - m_position);
-            m_position = close + 1;
+            m_position = m_tokenEnd = close + 1;
             return word;
         }
     }
@@ -125,14 +130,21 @@ QStringView WordReader::ReadView()
 
             if (!quoted && isSeparator(c)) {
                 ++m_position;
-                if (!token.isEmpty())
+                if (!token.isEmpty()) {
+                    m_tokenEnd = m_position - 1;
                     return done();
+                }
+                m_tokenStart = m_position;
                 continue;
             }
             if (!quoted && isParenthesis(c)) {
-                if (!token.isEmpty())
+                if (!token.isEmpty()) {
+                    m_tokenEnd = m_position;
                     return done();
+                }
                 // A parenthesis is always a token of its own, whatever touches it.
+                m_tokenStart = m_position;
+                m_tokenEnd = m_position + 1;
                 return text.mid(m_position++, 1);
             }
             if (c == u'\\' && !escaped) {
@@ -142,8 +154,10 @@ QStringView WordReader::ReadView()
             }
             if (c == u'"' && !escaped && !m_quotesAreLiteral) {
                 ++m_position;
-                if (!quoted && m_simulator && !token.isEmpty())
+                if (!quoted && m_simulator && !token.isEmpty()) {
+                    m_tokenEnd = m_position;
                     return done(); // the quote ends the bare word and is dropped
+                }
                 token += c;
                 if (!quoted) {
                     quoted = true;
@@ -153,6 +167,7 @@ QStringView WordReader::ReadView()
                 }
                 if (pendingError)
                     throw *pendingError;
+                m_tokenEnd = m_position;
                 return done();
             }
             if (escaped) {
@@ -180,6 +195,7 @@ QStringView WordReader::ReadView()
             m_position = runEnd;
         }
 
+        m_tokenEnd = m_position;
         if (!quoted)
             return done();
         if (!m_simulator) {

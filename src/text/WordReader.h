@@ -44,6 +44,12 @@ public:
     // The text with every escape the reader refuses replaced by what the simulator reads
     // there: \t a tab, any other \x the character x. Accepted escapes stay as written.
     static QString simulatorEscapes(const QString& text);
+    // Where the last token read stands in the text: its first character and the position
+    // just after its last one. A quote that ended a bare word in simulator mode (and was
+    // dropped) counts as part of the token; the separator after a token does not. The
+    // empty token at the end of the text stands at the end.
+    qsizetype tokenStart() const { return m_tokenStart; }
+    qsizetype tokenEnd() const { return m_tokenEnd; }
 
     static bool isSeparator(QChar c)
     {
@@ -91,6 +97,8 @@ private:
     QString m_text;
     QString m_token;          // the token being built when it is no slice
     qsizetype m_position = 0; // 0-based index of the next unread character
+    qsizetype m_tokenStart = 0;
+    qsizetype m_tokenEnd = 0;
     bool m_simulator = false;
     bool m_quotesAreLiteral = false; // set once a quote ran to the end in simulator mode
     bool m_endedInOpenQuote = false;

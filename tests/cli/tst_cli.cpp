@@ -232,6 +232,36 @@ private slots:
         QVERIFY(one.out.startsWith(QStringLiteral("Usage: korvane-cli [--no-header] set FILE KEY VALUE")));
     }
 
+    void setKeepsTheLayout()
+    {
+        // An 8-bit file with LF line ends, spaces, a comment, a "+" join and no final line
+        // end: set replaces the one value and adds the new entry on a line of its own; the
+        // file becomes UTF-16LE with its mark.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("loco.eng"));
+        const QString text = QStringLiteral(
+            "SIMISA@@@@@@@@@@JINX0D0t______\n\nEngine ( Loco\n    MaxPower ( 2000kW )  # measured\n"
+            "\n    Name ( \"a\" +\n           \"b\" )\n)");
+        writeBytes(path, text.toLatin1());
+        auto wide = [](const QString& t) {
+            return QByteArray("\xFF\xFE") +
+                   QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
+        };
+        QCOMPARE(cli({"set", path, "Engine MaxPower", "3000kW"}).code, 0);
+        QString expected = QString(text).replace(QStringLiteral("2000kW"), QStringLiteral("3000kW"));
+        QCOMPARE(bytesOf(path), wide(expected));
+        QCOMPARE(cli({"set", path, "Engine Brakes", "Air"}).code, 0);
+        expected.replace(QStringLiteral("\"b\" )\n)"), QStringLiteral("\"b\" )\n    Brakes ( Air )\n)"));
+        QCOMPARE(bytesOf(path), wide(expected));
+        // write still gives the standard layout.
+        const QString out = dir.filePath(QStringLiteral("out.eng"));
+        QCOMPARE(cli({"write", path, out}).code, 0);
+        const QByteArray standard = bytesOf(out);
+        QVERIFY(QString::fromUtf16(reinterpret_cast<const char16_t*>(standard.constData() + 2),
+                                   (standard.size() - 2) / 2)
+                    .contains(QStringLiteral("\r\n\tMaxPower ( 3000kW )\r\n")));
+    }
+
     void setWritesNothingWhenNothingChanges_data()
     {
         QTest::addColumn<QString>("key");

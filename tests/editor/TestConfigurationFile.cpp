@@ -42,6 +42,8 @@ private slots:
     void isWritableInPlace();
     void writtenBackInItsEncoding_data();
     void writtenBackInItsEncoding();
+    void savedInPlace_data();
+    void savedInPlace();
     void newFileIsWrittenAsEightBitText();
     void syntaxErrorLeavesPreviousConfiguration();
 };
@@ -418,8 +420,44 @@ void TestConfigurationFile::writtenBackInItsEncoding()
     TextCodec::Encoding written = TextCodec::Encoding::Utf8;
     const QString text = TextCodec::decode(readFile(path), &written);
     QCOMPARE(int(written), encoding);
-    QVERIFY(text.contains(QStringLiteral("Default ( Français )")));
-    QVERIFY(text.contains(QStringLiteral("\"Grüße\"")));
+    // Only the value changed; the layout is kept.
+    QCOMPARE(text, QStringLiteral("Language ( Default ( Français ) Note ( \"Grüße\" ) )\r\n"));
+}
+
+void TestConfigurationFile::savedInPlace_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    const QString config = QStringLiteral("# Korvane's settings\nConfig (\n  Editor ( \"xed\" )  # mine\n)\n");
+    QTest::newRow("value replaced")
+        << config + QStringLiteral("Language (\n  Default    ( English )\n  Korvane ( )\n)")
+        << config + QStringLiteral("Language (\n  Default    ( Deutsch )\n  Korvane ( )\n)");
+    QTest::newRow("entry added to its block")
+        << config + QStringLiteral("Language (\n  Korvane ( )\n)\n")
+        << config + QStringLiteral("Language (\n  Korvane ( )\n  Default ( Deutsch )\n)\n");
+    QTest::newRow("block added at the end")
+        << config << config + QStringLiteral("Language (\n  Default ( Deutsch )\n)\n");
+}
+
+void TestConfigurationFile::savedInPlace()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Configuration.txt"));
+    writeFile(path, before.toLatin1());
+    ConfigurationFile configuration;
+    configuration.load(path);
+    QVERIFY(TokenUtils::SetValue(configuration.tree(), QStringLiteral("Language Default"),
+                                 OptionValue(QStringLiteral("Deutsch")), true, false));
+    QVERIFY(configuration.save());
+    QCOMPARE(QString::fromLatin1(readFile(path)), after);
+    // A second change goes into the text just written.
+    QVERIFY(TokenUtils::SetValue(configuration.tree(), QStringLiteral("Language Default"),
+                                 OptionValue(QStringLiteral("English")), true, false));
+    QVERIFY(configuration.save());
+    QCOMPARE(QString::fromLatin1(readFile(path)),
+             QString(after).replace(QStringLiteral("Deutsch"), QStringLiteral("English")));
 }
 
 void TestConfigurationFile::newFileIsWrittenAsEightBitText()

@@ -131,6 +131,8 @@ void TestMainWindowStartUp::startWithoutConfiguration()
     QCOMPARE(h.cmdValeur()->text(), QStringLiteral(".&.."));
     QCOMPARE(menuItem(h, "mnuEditionManuelle")->text(), QStringLiteral("Edition &manuelle..."));
     QCOMPARE(menuItem(h, "mnuEnregistrerSous")->text(), QStringLiteral("Enregistrer &sous..."));
+    QCOMPARE(menuItem(h, "mnuEnregistrerStandard")->text(),
+             QStringLiteral("Enregistrer en présentation s&tandard"));
     QCOMPARE(menuItem(h, "mnuLangue")->text(), QStringLiteral("&Langue"));
     QCOMPARE(menuItem(h, "mnuQuitter")->text(), QStringLiteral("&Quitter"));
     QVERIFY(menuItem(h, "mnuBarre1")->isSeparator());
@@ -336,16 +338,19 @@ void TestMainWindowStartUp::languageChoiceWrittenAtClose_data()
     QTest::addColumn<bool>("written");
     QTest::addColumn<QString>("nextLanguage");
     QTest::addColumn<QString>("nextMenuCaption");
+    QTest::addColumn<QString>("defaultLine"); // the line of Language Default written
 
     QTest::newRow("another language") << QStringList{QStringLiteral("Deutsch")} << true << "Deutsch"
-                                      << "&Datei";
+                                      << "&Datei" << "\tDefault ( Deutsch )";
     QTest::newRow("the same language")
         << QStringList{QStringLiteral("English")} << false << "English"
-        << "&File";
+        << "&File" << QString();
+    // Written, but the file keeps its layout: the same text as before.
     QTest::newRow("there and back")
         << QStringList{QStringLiteral("Deutsch"), QStringLiteral("English")} << true << "English"
-        << "&File";
-    QTest::newRow("built-in language") << QStringList{kFrench} << true << kFrench << "&Fichier";
+        << "&File" << "\tDefault ( English )";
+    QTest::newRow("built-in language") << QStringList{kFrench} << true << kFrench << "&Fichier"
+                                       << "\tDefault ( Français )";
 }
 
 void TestMainWindowStartUp::languageChoiceWrittenAtClose()
@@ -354,6 +359,7 @@ void TestMainWindowStartUp::languageChoiceWrittenAtClose()
     QFETCH(bool, written);
     QFETCH(QString, nextLanguage);
     QFETCH(QString, nextMenuCaption);
+    QFETCH(QString, defaultLine);
 
     MainWindowHarness h;
     QVERIFY(QFile::copy(QStringLiteral(KORVANE_SOURCE_DIR "/data/Configuration.txt"),
@@ -374,7 +380,18 @@ void TestMainWindowStartUp::languageChoiceWrittenAtClose()
     const QString backup = h.configurationPath() + QStringLiteral(".bak");
     if (written) {
         QCOMPARE(MainWindowHarness::readBytes(backup), original);
-        QVERIFY(MainWindowHarness::readBytes(h.configurationPath()) != original);
+        // The configuration keeps its layout and its encoding (UTF-8): only the text of
+        // Language Default changes, on its own line.
+        const QStringList before = QString::fromUtf8(original).split(u'\n');
+        const QStringList after =
+            QString::fromUtf8(MainWindowHarness::readBytes(h.configurationPath())).split(u'\n');
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (before[i].startsWith(QStringLiteral("\tDefault (")))
+                QCOMPARE(after[i], defaultLine);
+            else
+                QCOMPARE(after[i], before[i]);
+        }
         const OptionValue tree = TokenUtils::ReadFile(h.configurationPath(), false);
         QCOMPARE(
             TokenUtils::displayText(TokenUtils::GetValue(tree, QStringLiteral("Language Default"))),
@@ -555,7 +572,8 @@ void TestMainWindowStartUp::fileItemsFollowTheOpenFile()
     QVERIFY(h.start());
     auto* button = h.control<ctlPopupButton>("mnuPopupButton");
     QVERIFY(button->Menu());
-    const char* const fileItems[] = {"mnuEditionManuelle", "mnuEnregistrer", "mnuEnregistrerSous"};
+    const char* const fileItems[] = {"mnuEditionManuelle", "mnuEnregistrer", "mnuEnregistrerSous",
+                                     "mnuEnregistrerStandard"};
     emit button->BeforeOpen(button->Menu());
     for (const char* name : fileItems)
         QVERIFY2(!menuItem(h, name)->isEnabled(), name);

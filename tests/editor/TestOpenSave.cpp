@@ -1,6 +1,11 @@
 #include "MainWindowHarness.h"
 
+#include "controls/ctlPopupButton.h"
+#include "editor/TreeFileWriter.h"
 #include "text/cOptions.h"
+
+#include <QAction>
+#include <QMenu>
 
 using namespace korvane;
 
@@ -51,6 +56,7 @@ private:
 private slots:
     void saveWritesTheEngLayout();
     void saveWithoutChangesWritesNothing();
+    void saveInStandardLayout();
     void saveAs_data();
     void saveAs();
     void saveAsCancelled();
@@ -82,10 +88,15 @@ void TestOpenSave::saveWritesTheEngLayout()
     const QByteArray first = MainWindowHarness::readBytes(eng);
     QVERIFY(first.startsWith(kBom));
     const QString text = wideText(first);
-    QVERIFY(text.startsWith(header() + QStringLiteral("Wagon (")));
+    // Save keeps the file's layout (issue 19): the 8-bit fixture with LF line ends comes
+    // back as UTF-16LE with its mark, the same text with only the comment's line changed.
+    // (Before, the whole file was rewritten in the standard layout; that layout is now
+    // written by "Save in standard layout", tested below, and korvane-cli write.)
     // The comment was quoted in the file and stays quoted.
-    QVERIFY(text.contains(QStringLiteral("Comment ( \"Ωmega grün\" )")));
-    QVERIFY(!text.endsWith(QStringLiteral("\r\n\r\n")));
+    const QString originalText = QString::fromLatin1(original);
+    QCOMPARE(text, QString(originalText)
+                       .replace(QStringLiteral("Comment ( \"Blue #livery\" )"),
+                                QStringLiteral("Comment ( \"Ωmega grün\" )")));
     QCOMPARE(MainWindowHarness::storedOnDisk(eng, QStringLiteral("Wagon Comment")),
              QStringLiteral("\"Ωmega grün\""));
     QCOMPARE(MainWindowHarness::storedOnDisk(eng, QStringLiteral("Engine FuelTank")),
@@ -100,6 +111,9 @@ void TestOpenSave::saveWritesTheEngLayout()
     QCOMPARE(MainWindowHarness::readBytes(eng + QStringLiteral(".bak")), first);
     QCOMPARE(MainWindowHarness::storedOnDisk(eng, QStringLiteral("Wagon NumWheels")),
              QStringLiteral("6"));
+    QCOMPARE(wideText(MainWindowHarness::readBytes(eng)),
+             QString(text).replace(QStringLiteral("NumWheels ( 4 )"),
+                                   QStringLiteral("NumWheels ( 6 )")));
     QCOMPARE(MainWindowHarness::storedOnDisk(eng, QStringLiteral("Wagon Comment")),
              QStringLiteral("\"Ωmega grün\""));
 }
@@ -115,6 +129,43 @@ void TestOpenSave::saveWithoutChangesWritesNothing()
     QCOMPARE(h.notices(), QStringList({MainWindowHarness::notice(0, "MessageSaveDone")}));
     QCOMPARE(MainWindowHarness::readBytes(eng), original);
     QVERIFY(!QFile::exists(eng + QStringLiteral(".bak")));
+}
+
+void TestOpenSave::saveInStandardLayout()
+{
+    MainWindowHarness h;
+    const QString eng = h.prepareLoco();
+    const QByteArray original = MainWindowHarness::readBytes(eng);
+    QVERIFY(h.start(eng));
+    edit(h, QStringLiteral("Axles"), QStringLiteral("6"));
+    // The File menu's item, enabled with a file open.
+    auto* button = h.control<ctlPopupButton>("mnuPopupButton");
+    emit button->BeforeOpen(button->Menu());
+    QAction* item = button->Menu()->findChild<QAction*>(QStringLiteral("mnuEnregistrerStandard"));
+    QVERIFY(item);
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    QCOMPARE(h.notices(), QStringList({MainWindowHarness::notice(0, "MessageSaveDone")}));
+    QVERIFY(!h.window().engModified());
+    QCOMPARE(MainWindowHarness::readBytes(eng + QStringLiteral(".bak")), original);
+    // The standard layout: header line, an empty line, one entry per line with tabs, CR LF.
+    const QString text = wideText(MainWindowHarness::readBytes(eng));
+    QVERIFY(text.startsWith(header() + QStringLiteral("Wagon (\r\n\tLoco \r\n\tType ( Engine )\r\n")));
+    QVERIFY(text.contains(QStringLiteral("\tNumWheels ( 6 )\r\n")));
+    QVERIFY(!text.contains(QStringLiteral("\r\r")));
+    QCOMPARE(text.count(u'\n'), text.count(QStringLiteral("\r\n")));
+    QCOMPARE(MainWindowHarness::readBytes(eng),
+             TreeFileWriter::fileBytes(h.window().engTree(), true, true));
+
+    // Written even without a change; a later Save keeps the standard layout.
+    h.sink.notices.clear();
+    h.window().mnuEnregistrerStandard_Click();
+    QCOMPARE(h.notices(), QStringList({MainWindowHarness::notice(0, "MessageSaveDone")}));
+    edit(h, QStringLiteral("Axles"), QStringLiteral("8"));
+    h.window().mnuEnregistrer_Click();
+    QCOMPARE(wideText(MainWindowHarness::readBytes(eng)),
+             QString(text).replace(QStringLiteral("NumWheels ( 6 )"),
+                                   QStringLiteral("NumWheels ( 8 )")));
 }
 
 void TestOpenSave::saveAs_data()
@@ -181,7 +232,9 @@ void TestOpenSave::saveAs()
     QVERIFY(!h.window().engModified());
     QCOMPARE(MainWindowHarness::readBytes(eng), original);
     QVERIFY(!QFile::exists(target + QStringLiteral(".bak")));
-    QVERIFY(wideText(MainWindowHarness::readBytes(target)).startsWith(header()));
+    // The file keeps its layout (here LF line ends after the header line).
+    QVERIFY(wideText(MainWindowHarness::readBytes(target))
+                .startsWith(TokenUtils::header() + QStringLiteral("\n\nWagon (")));
     // The names inside follow the new file name.
     QCOMPARE(firstEntryName(target, QStringLiteral("Wagon")),
              engineName == QStringLiteral("<none>") ? QStringLiteral("Renamed") : engineName);

@@ -136,6 +136,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts_data()
     QTest::newRow("InterfaceFindingLine") << 85 << 0;
     QTest::newRow("InterfaceFindingColumn") << 86 << 0;
     QTest::newRow("InterfaceFindingMessage") << 87 << 0;
+    QTest::newRow("InterfaceSaveStandard") << 88 << 0;
 }
 
 void TestNlsSpecifique::keysInOrderWithArgumentCounts()
@@ -143,7 +144,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts()
     QFETCH(int, position);
     QFETCH(int, arguments);
     const OptionsPtr values = table();
-    QCOMPARE(values->Count(), 87);
+    QCOMPARE(values->Count(), 88);
     QCOMPARE(values->Name(position), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(NLS_Support::argumentCount(values->Value(position).text()), arguments);
 }
@@ -240,7 +241,7 @@ void TestNlsSpecifique::eachCallMakesANewTable()
     before->Add(QStringLiteral("Stale"), QStringLiteral("x"));
     specifique.GetDefaultValues(language, values);
     QVERIFY(values != before);
-    QCOMPARE(values->Count(), 87);
+    QCOMPARE(values->Count(), 88);
     QCOMPARE(before->Count(), 1);
 }
 
