@@ -225,7 +225,8 @@ QString sameList(const cOptions& list, const OptionValue& read, bool top, const 
         }
         const QString nameWritten =
             (!e.name.startsWith(u'"') && e.name.contains(u' ')) ? quoted(e.name) : e.name;
-        if (!sameText(nameWritten, got.Name(i)))
+        // A name kept in place reads back as it was.
+        if (!sameText(nameWritten, got.Name(i)) && got.Name(i) != e.name)
             return at + QStringLiteral(": name %1 changed").arg(shortened(e.name));
         const QString sub = sameTree(e.value, got.Value(i), false, at);
         if (!sub.isEmpty())
