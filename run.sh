@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the editor and starts it on the bundled sample engine
 # file (or on the file given). Only what the editor needs is built: the tests, benchmarks
 # and fuzz targets are left to ./test.sh and their own scripts. Needs a display; on a

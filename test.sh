@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Korvane with its tests and runs every test; then
 # builds the core and its tests again with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs them there, the replay of the fuzz corpus included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the structured-text engine.
 //
 // File benchmarks (BM_File*) work on the .eng file named by KORVANE_BENCH_FILE, as made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a realistic, deterministic .eng file of about the requested size for the
 // benchmarks: UTF-16LE with its mark and header line, many Wagon/Engine block pairs with
 // quoted texts cut by line-break escapes and long number lists, then one long list of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scaling of the registry reader (BM_Registry*): a registry export with one key nested N
 // levels deep, and one with N keys removed one after another, each read once. Reading must
 // grow linearly with the file; the fitted complexity must come out as N.

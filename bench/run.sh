@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks the structured-text engine on generated .eng files (UTF-16LE, many blocks,
 # quoted texts with \n, long lists) of 1, 10 and 50 MB, or of the sizes given:
 #   bench/run.sh [MEGABYTES...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # korvane-cli over a whole trainset, and the engine's write of a large file:
 #   bench/scale.sh [FILES]            (default 10000)
 # 1. Builds a folder tree of FILES real files taken in turn from ../shared/corpus/full-vehicles

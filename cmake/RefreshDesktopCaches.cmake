@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run at install time: makes the installed file types, desktop entry and icon known at once.
 # Skipped when installing into a staging folder (DESTDIR), where the caches would be wrong.
 if(NOT "$ENV{DESTDIR}" STREQUAL "")

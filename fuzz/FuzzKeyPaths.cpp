@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: key paths (GetValue, SetValue) with arbitrary keys on a parsed tree.
 #include "FuzzChecks.h"
 

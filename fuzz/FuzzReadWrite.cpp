@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: arbitrary bytes as a structured-text file, written and read back.
 #include "FuzzChecks.h"
 

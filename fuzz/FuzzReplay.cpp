@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays a fuzz corpus through the checks of the fuzz targets, without libFuzzer, so
 // that any compiler (and the sanitizer build of the tests) can run it.
 // Usage: korvane-fuzz-replay read-write|key-paths FILE_OR_FOLDER...

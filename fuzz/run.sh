@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang 14 (address and undefined-behaviour sanitizers)
 # and runs one of them on one core.
 # Usage: fuzz/run.sh read-write|key-paths [SECONDS] [libFuzzer options] [more input folders]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures a newcomer's first start: clones the repository afresh, runs ./run.sh in the
 # clone on a virtual display and reports the time until the editor's window is shown, then
 # closes the editor. The Debian packages are expected to be installed already

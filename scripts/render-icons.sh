@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the PNG sizes of the icon from its SVG. The PNGs are committed, so that a build
 # needs no SVG renderer; run this after changing the SVG.
 # Needs rsvg-convert (Debian package librsvg2-bin).

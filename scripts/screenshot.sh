@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes screenshots of the editor window with a file open, under a virtual X display, for
 # checking by eye that no caption or value is clipped or blurred.
 # Usage: scripts/screenshot.sh OUT.png [FILE.eng] [LANGUAGE]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Marks every source file of Korvane with its licence, as an SPDX line at its top:
 #   // SPDX-License-Identifier: GPL-3.0-or-later
 # first in every .cpp and .h under src/ app/ tests/ fuzz/ bench/, and

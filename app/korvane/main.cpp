@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/ConfigurationFile.h"
 #include "editor/frmPrincipal.h"
 #include "feedback/LaunchCounter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "nls/NLS_Specifique.h"
 
 #include "text/cOptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a save does to the files around the one it writes: the backup, the file's access,
 // and which file a name means.
 #include "CliRun.h"

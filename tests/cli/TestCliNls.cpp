@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/CommandLineTool.h"
 #include "editor/SortedParameterList.h"
 #include "nls/Console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values and keys through the command line: what `set` stores is what `get` gives back,
 // and every refusal says why.
 #include "CliRun.h"

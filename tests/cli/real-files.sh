@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Saves every real authors' file with korvane-cli and checks that the simulator reads the
 # saved file as it read the original (the comparison script lives beside the corpus).
 # Skipped (exit 77) where the corpus or its tools are absent.

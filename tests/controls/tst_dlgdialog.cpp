@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/CheckedFileDialog.h"
 #include "controls/dlgDialog.h"
 #include "util/Error.h"

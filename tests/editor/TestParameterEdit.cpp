@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/ParameterEdit.h"
 #include "editor/VehicleDocument.h"
 #include "text/TokenUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/ParameterEdit.h"
 #include "editor/SortedParameterList.h"
 #include "editor/Traitement.h"

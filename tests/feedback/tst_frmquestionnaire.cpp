@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FeedbackFixtures.h"
 #include "QuestionnaireDriver.h"
 #include "RecordingSink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run from an installed tree by install_test.sh: shows what the installed program would do
 // with its configuration and its icon.
 //   korvane-install-probe language          the configuration read and its language

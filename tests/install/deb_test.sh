@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package as the README says (cpack -G DEB) and checks its control data
 # and contents, its copyright and changelog, lintian's verdict on it, then runs the packaged
 # korvane-cli from the unpacked tree.

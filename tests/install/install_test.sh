@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and checks the installed program as a user
 # of the desktop would meet it.
 # Usage: install_test.sh BUILD_DIR PROBE VERSION CONFIG_TEST

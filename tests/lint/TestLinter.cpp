@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lint/VehicleLinter.h"
 #include "nls/NLS_Support.h"
 #include "text/TokenUtils.h"

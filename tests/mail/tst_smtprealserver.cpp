@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/MessageWindow.h"
 #include "mail/WinsockBas.h"
 #include "mail/smtpmailer.h"

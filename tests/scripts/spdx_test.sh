@@ -1,23 +1,16 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tests of scripts/spdx.sh, the script that marks the sources with their licence.
 # Usage: spdx_test.sh script SOURCE_DIR
 #          runs the script on a small tree of its own and on a copy of SOURCE_DIR
-#        spdx_test.sh tree SOURCE_DIR PENDING
-#          scripts/spdx.sh --check on SOURCE_DIR itself; skipped (exit 77) while PENDING is
-#          ON, that is until the sources have been marked. KORVANE_SPDX_PENDING in the
-#          environment, when set, takes the place of PENDING.
+#        spdx_test.sh tree SOURCE_DIR
+#          scripts/spdx.sh --check on SOURCE_DIR itself: every source carries the line
 set -euo pipefail
 mode=$1
 source_dir=$(realpath "$2")
 spdx=$source_dir/scripts/spdx.sh
 
 if [ "$mode" = tree ]; then
-    case ${KORVANE_SPDX_PENDING:-$3} in
-    ON | on | 1 | TRUE | true | YES | yes)
-        echo "SKIPPED: the sources are not marked yet (KORVANE_SPDX_PENDING is ON)"
-        exit 77
-        ;;
-    esac
     exec "$spdx" --check "$source_dir"
 fi
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/AssociationStore.h"
 #include "shell/XdgAssociationStore.h"
 #include "shell/mCreateAssociation.h"

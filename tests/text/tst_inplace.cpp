@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving keeps the author's layout: the reader's positions and InPlaceWriter, on small
 // golden texts and on the real authors' files.
 #include "TreeDescribe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Regression tests for what the fuzz targets and the benchmarks found in the engine, and
 // for the faster paths of the reader and the writer: each must give what the plain path
 // gives.
