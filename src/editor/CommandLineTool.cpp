@@ -204,15 +204,16 @@ QString CommandLineTool::manualPage()
         text.replace(u'\\', QStringLiteral("\\e")).replace(u'-', QStringLiteral("\\-"));
         return text;
     };
-    QString page = QStringLiteral(
-        ".TH KORVANE-CLI 1 \"\" \"korvane %1\" \"User Commands\"\n"
-        ".SH NAME\nkorvane-cli \\- read and edit Train Simulator and Open Rails engine and "
-        "wagon files from the command line\n"
-        ".SH SYNOPSIS\n.B korvane-cli\n[\\fB\\-\\-no\\-header\\fR] \\fICOMMAND\\fR ...\n"
-        ".SH DESCRIPTION\nThe engine of the Korvane editor without a window, for looking into "
-        ".eng and .wag files and for scripted batch edits. Every save keeps the previous "
-        "version as FILE.bak.\n.SH COMMANDS\n")
-                       .arg(QStringLiteral(KORVANE_VERSION));
+    QString page =
+        QStringLiteral(
+            ".TH KORVANE-CLI 1 \"\" \"korvane %1\" \"User Commands\"\n"
+            ".SH NAME\nkorvane-cli \\- read and edit Train Simulator and Open Rails engine and "
+            "wagon files from the command line\n"
+            ".SH SYNOPSIS\n.B korvane-cli\n[\\fB\\-\\-no\\-header\\fR] \\fICOMMAND\\fR ...\n"
+            ".SH DESCRIPTION\nThe engine of the Korvane editor without a window, for looking into "
+            ".eng and .wag files and for scripted batch edits. Every save keeps the previous "
+            "version as FILE.bak.\n.SH COMMANDS\n")
+            .arg(QStringLiteral(KORVANE_VERSION));
     for (const Command& command : commands())
         page += QStringLiteral(".TP\n.B %1 %2\n%3\n")
                     .arg(escaped(command.name), escaped(command.synopsis), escaped(command.help));
@@ -383,8 +384,8 @@ int CommandLineTool::set(const QStringList& arguments)
     const QString stored = TokenUtils::storedText(value);
     QString refusal;
     const bool changed = effective ? document.setValue(key, stored)
-                                   : TokenUtils::SetValue(document.tree(), key,
-                                                          OptionValue(stored), true, true, &refusal);
+                                   : TokenUtils::SetValue(document.tree(), key, OptionValue(stored),
+                                                          true, true, &refusal);
     if (!changed) {
         // Unchanged: either the value was already there or the key leads nowhere.
         if (!refusal.isEmpty()) {
@@ -645,7 +646,8 @@ int CommandLineTool::table(const QStringList& arguments)
         (format != QStringLiteral("tsv") && format != QStringLiteral("csv")))
         return usageError(*m_command, QStringLiteral("--format takes tsv or csv"));
     if (!takeOption(args, QStringLiteral("--params"), &wanted))
-        return usageError(*m_command, QStringLiteral("--params takes parameter names, comma-separated"));
+        return usageError(*m_command,
+                          QStringLiteral("--params takes parameter names, comma-separated"));
     if (args.isEmpty())
         return usageError(*m_command, QStringLiteral("takes one or more files or folders"));
     const bool csv = format == QStringLiteral("csv");
@@ -667,7 +669,8 @@ int CommandLineTool::table(const QStringList& arguments)
                     return i.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0;
                 });
             if (found == list.items().end())
-                return usageError(*m_command, QStringLiteral("no parameter named \"%1\" in the configuration")
+                return usageError(*m_command,
+                                  QStringLiteral("no parameter named \"%1\" in the configuration")
                                       .arg(name.trimmed()));
             columns.append({found->name, Traitement::definitionAt(config, found->position)});
         }
@@ -878,10 +881,10 @@ int CommandLineTool::messages(const QStringList& arguments)
         // The built-in language, and those the configuration holds a table for.
         QStringList known{builtInLanguage};
         const OptionValue tables =
-            languages.isList() ? TokenUtils::GetValue(languages,
-                                                      catalogue.GetMsg(QStringLiteral("*AppName")),
-                                                      OptionValue::null())
-                               : OptionValue::null();
+            languages.isList()
+                ? TokenUtils::GetValue(languages, catalogue.GetMsg(QStringLiteral("*AppName")),
+                                       OptionValue::null())
+                : OptionValue::null();
         if (tables.isList()) {
             const cOptions& list = *tables.list();
             for (int i = 1; i <= list.Count(); ++i) {

@@ -97,7 +97,7 @@ private:
     QElapsedTimer m_clock;
     bool m_header = true;
     const Command* m_command = nullptr; // the command running
-    bool m_catalogueReady = false; // the message catalogue holds the configuration's texts
+    bool m_catalogueReady = false;      // the message catalogue holds the configuration's texts
     bool m_progress = false;
     qint64 m_lastProgress = -1; // when progress was last shown (ms since the command began)
     QString m_messagePrefix;    // before messages about one file of many

@@ -123,10 +123,9 @@ bool ConfigurationFile::writeTo(const QString& path)
 {
     const bool wide = m_encoding == TextCodec::Encoding::Utf16LE;
     TreeFileWriter::LayoutSave result;
-    const bool written =
-        TreeFileWriter::WriteTreeFile(path, m_tree, m_layout, wide, false,
-                                      wide ? TextCodec::Encoding::Windows1252 : m_encoding,
-                                      &result);
+    const bool written = TreeFileWriter::WriteTreeFile(
+        path, m_tree, m_layout, wide, false, wide ? TextCodec::Encoding::Windows1252 : m_encoding,
+        &result);
     if (written)
         m_layout = std::move(result.written);
     return written;

@@ -108,9 +108,8 @@ QByteArray TreeFileWriter::fileBytes(const OptionValue& tree, bool wide, bool he
     return TextCodec::encode(text, narrow);
 }
 
-QByteArray TreeFileWriter::fileBytes(const OptionValue& tree, const TextLayout& source,
-                                     bool wide, bool header, TextCodec::Encoding narrow,
-                                     LayoutSave* result)
+QByteArray TreeFileWriter::fileBytes(const OptionValue& tree, const TextLayout& source, bool wide,
+                                     bool header, TextCodec::Encoding narrow, LayoutSave* result)
 {
     LayoutSave local;
     LayoutSave& save = result ? *result : local;

@@ -30,9 +30,9 @@ public:
     // What a save with the text's layout did.
     struct LayoutSave
     {
-        bool kept = false;   // the author's layout was kept (else: the standard layout)
-        QString reason;      // why the standard layout was written instead
-        TextLayout written;  // the layout of the text written, for the next save
+        bool kept = false;  // the author's layout was kept (else: the standard layout)
+        QString reason;     // why the standard layout was written instead
+        TextLayout written; // the layout of the text written, for the next save
     };
 
     // Writes `tree` over the text `source` was read from, keeping its layout; the

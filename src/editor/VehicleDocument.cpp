@@ -456,9 +456,8 @@ bool VehicleDocument::write(bool keepLayout)
     m_writeError.clear();
     // An .eng file is written as UTF-16LE with its header line; a file without header
     // (--no-header) as 8-bit text in the encoding it was read in.
-    const TextCodec::Encoding narrow = m_encoding == TextCodec::Encoding::Utf16LE
-                                           ? TextCodec::Encoding::Windows1252
-                                           : m_encoding;
+    const TextCodec::Encoding narrow =
+        m_encoding == TextCodec::Encoding::Utf16LE ? TextCodec::Encoding::Windows1252 : m_encoding;
     TreeFileWriter::LayoutSave result;
     const bool written =
         TreeFileWriter::WriteTreeFile(m_path, m_tree, keepLayout ? m_layout : TextLayout(),

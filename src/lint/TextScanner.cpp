@@ -121,13 +121,12 @@ TextScanner::Token TextScanner::next()
             const QChar escaped = last ? QChar() : m_text[m_position + 1];
             if (!last && !WordReader::isKnownEscape(escaped)) {
                 // A character that shows nothing (a NUL, a control) is named by its code.
-                const QString shown = escaped.isPrint() && escaped != u' '
-                                          ? QString(escaped)
-                                          : QStringLiteral("\\x%1").arg(escaped.unicode(), 2, 16,
-                                                                       QLatin1Char('0'));
-                const QString read = escaped == u't'
-                                         ? QStringLiteral("a tab")
-                                         : QStringLiteral("\u201c%1\u201d").arg(shown);
+                const QString shown =
+                    escaped.isPrint() && escaped != u' '
+                        ? QString(escaped)
+                        : QStringLiteral("\\x%1").arg(escaped.unicode(), 2, 16, QLatin1Char('0'));
+                const QString read = escaped == u't' ? QStringLiteral("a tab")
+                                                     : QStringLiteral("\u201c%1\u201d").arg(shown);
                 add(here(), LintFinding::Severity::Warning,
                     QStringLiteral("\\%1 is no escape of this format: the simulator reads %2")
                         .arg(shown, read),

@@ -138,7 +138,7 @@ private:
                 return QStringLiteral("\n");
             if (m_src[i] == u'\r')
                 return i + 1 < m_src.size() && m_src[i + 1] == u'\n' ? QStringLiteral("\r\n")
-                                                                       : QStringLiteral("\r");
+                                                                     : QStringLiteral("\r");
         }
         return QStringLiteral("\r\n");
     }
@@ -175,8 +175,8 @@ private:
                 ++j;
             i = j;
         }
-        m_unit = smallest > 0 ? QString(std::min<qsizetype>(smallest, 8), u' ')
-                              : QStringLiteral("\t");
+        m_unit =
+            smallest > 0 ? QString(std::min<qsizetype>(smallest, 8), u' ') : QStringLiteral("\t");
         return m_unit;
     }
 
@@ -229,8 +229,7 @@ private:
 
     // An entry with a value written where it begins (no indentation before it, no line
     // end after it); its block's lines, if any, are indented from `indent`.
-    bool inlineEntry(QString& out, const QString& name, const OptionValue& v,
-                     const QString& indent)
+    bool inlineEntry(QString& out, const QString& name, const OptionValue& v, const QString& indent)
     {
         if (name.isEmpty())
             return fail(QStringLiteral("an entry without a name"));
@@ -255,8 +254,7 @@ private:
     }
 
     // A new entry on lines of its own.
-    bool appendEntry(QString& out, const QString& name, const OptionValue& v,
-                     const QString& indent)
+    bool appendEntry(QString& out, const QString& name, const OptionValue& v, const QString& indent)
     {
         if (v.isUndefined() || v.isNull())
             return fail(QStringLiteral("a value that cannot be written"));
@@ -463,8 +461,8 @@ InPlaceWriter::Result InPlaceWriter::write(const TextLayout& layout, const Optio
         return result;
     }
     const bool hasHeader = layout.headerEnd() >= 0;
-    const bool header = addHeader && layout.readWithHeader() && !hasHeader &&
-                        !isOverrideFile(layout);
+    const bool header =
+        addHeader && layout.readWithHeader() && !hasHeader && !isOverrideFile(layout);
     // Without a header line, a first word that looks like one would be taken for it.
     if (layout.readWithHeader() && !hasHeader && !header && beginsLikeHeader(tree)) {
         result.reason = QStringLiteral("a first word that would be read as the header line");
@@ -479,9 +477,8 @@ InPlaceWriter::Result InPlaceWriter::write(const TextLayout& layout, const Optio
     return result;
 }
 
-InPlaceWriter::Result InPlaceWriter::writeChecked(const TextLayout& layout,
-                                                  const OptionValue& tree, bool addHeader,
-                                                  TextLayout* written)
+InPlaceWriter::Result InPlaceWriter::writeChecked(const TextLayout& layout, const OptionValue& tree,
+                                                  bool addHeader, TextLayout* written)
 {
     Result result = write(layout, tree, addHeader);
     if (!result.placed)
@@ -506,7 +503,8 @@ InPlaceWriter::Result InPlaceWriter::writeChecked(const TextLayout& layout,
     if (!same) {
         result.placed = false;
         result.text.clear();
-        result.reason = QStringLiteral("the text with the changes placed would read back otherwise");
+        result.reason =
+            QStringLiteral("the text with the changes placed would read back otherwise");
         return result;
     }
     if (written)

@@ -311,8 +311,7 @@ QString TokenUtils::header()
 }
 
 OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
-                                 TextCodec::Encoding* encoding, Escapes escapes,
-                                 TextLayout* layout)
+                                 TextCodec::Encoding* encoding, Escapes escapes, TextLayout* layout)
 {
     if (!System::Exists(iFileName)) {
         // A folder, a pipe or a device is named for what it is: reading a pipe would wait
@@ -384,8 +383,7 @@ namespace {
 class TextPiece
 {
 public:
-    static TextPiece of(QStringView token, const WordReader& reader, qsizetype start,
-                        qsizetype end)
+    static TextPiece of(QStringView token, const WordReader& reader, qsizetype start, qsizetype end)
     {
         TextPiece piece;
         if (reader.isSlice(token))

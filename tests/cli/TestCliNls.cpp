@@ -2,15 +2,15 @@
 #include "editor/CommandLineTool.h"
 #include "editor/SortedParameterList.h"
 #include "nls/Console.h"
-#include "nls/NLS_Support.h"
 #include "nls/NLS_Specifique.h"
+#include "nls/NLS_Support.h"
 #include "text/cOptions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QDir>
 #include <QTest>
 
 using namespace korvane;
@@ -235,8 +235,9 @@ void TestCliNls::shippedConfigurationNextToExecutable()
     // Wagon-only and Open Rails parameters that the sample engine does not set show the
     // dash; the sample sets most of the others.
     // (After the dash, the note of the value area.)
-    QVERIFY(!lines.filter(QRegularExpression(QStringLiteral("^Wagon number of axles\t\u2014(\t|$)")))
-                 .isEmpty());
+    QVERIFY(
+        !lines.filter(QRegularExpression(QStringLiteral("^Wagon number of axles\t\u2014(\t|$)")))
+             .isEmpty());
     QVERIFY(lines.filter(QStringLiteral("\t\u2014")).size() < lines.size() / 2);
 
     const Result messages = runExecutable({QStringLiteral("messages")});

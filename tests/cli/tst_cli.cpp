@@ -182,8 +182,9 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("usage");
-        QTest::newRow("get") << QStringList{"get", "x"} << "korvane-cli get: takes a file and a key"
-                             << "Usage: korvane-cli [--no-header] get [--raw] [--effective] FILE KEY";
+        QTest::newRow("get")
+            << QStringList{"get", "x"} << "korvane-cli get: takes a file and a key"
+            << "Usage: korvane-cli [--no-header] get [--raw] [--effective] FILE KEY";
         QTest::newRow("write") << QStringList{"write", "x"}
                                << "korvane-cli write: takes a file and an output file"
                                << "Usage: korvane-cli [--no-header] write FILE OUT";
@@ -210,7 +211,8 @@ private slots:
         // The shipped configuration next to the program holds English and Deutsch.
         const Run run = cli({"messages", "--language", "Klingon"});
         QCOMPARE(run.code, 2);
-        QVERIFY2(run.err.contains(QStringLiteral("English")) && run.err.contains(QStringLiteral("Deutsch")),
+        QVERIFY2(run.err.contains(QStringLiteral("English")) &&
+                     run.err.contains(QStringLiteral("Deutsch")),
                  qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
     }
@@ -222,15 +224,18 @@ private slots:
         QCOMPARE(help.code, 0);
         QCOMPARE(page.code, 0);
         QVERIFY(page.out.startsWith(QStringLiteral(".TH KORVANE-CLI 1")));
-        for (const char* command : {"dump", "get", "set", "write", "check", "params", "messages",
-                                    "send-mail"}) {
-            QVERIFY2(help.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))), command);
-            QVERIFY2(page.out.contains(QStringLiteral(".B %1 ").arg(QString::fromLatin1(command).replace(u'-', QStringLiteral("\\-")))),
+        for (const char* command :
+             {"dump", "get", "set", "write", "check", "params", "messages", "send-mail"}) {
+            QVERIFY2(help.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))),
+                     command);
+            QVERIFY2(page.out.contains(QStringLiteral(".B %1 ").arg(
+                         QString::fromLatin1(command).replace(u'-', QStringLiteral("\\-")))),
                      command);
         }
         const Run one = cli({"set", "--help"});
         QCOMPARE(one.code, 0);
-        QVERIFY(one.out.startsWith(QStringLiteral("Usage: korvane-cli [--no-header] set FILE KEY VALUE")));
+        QVERIFY(one.out.startsWith(
+            QStringLiteral("Usage: korvane-cli [--no-header] set FILE KEY VALUE")));
     }
 
     void setKeepsTheLayout()
@@ -249,10 +254,12 @@ private slots:
                    QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
         };
         QCOMPARE(cli({"set", path, "Engine MaxPower", "3000kW"}).code, 0);
-        QString expected = QString(text).replace(QStringLiteral("2000kW"), QStringLiteral("3000kW"));
+        QString expected =
+            QString(text).replace(QStringLiteral("2000kW"), QStringLiteral("3000kW"));
         QCOMPARE(bytesOf(path), wide(expected));
         QCOMPARE(cli({"set", path, "Engine Brakes", "Air"}).code, 0);
-        expected.replace(QStringLiteral("\"b\" )\n)"), QStringLiteral("\"b\" )\n    Brakes ( Air )\n)"));
+        expected.replace(QStringLiteral("\"b\" )\n)"),
+                         QStringLiteral("\"b\" )\n    Brakes ( Air )\n)"));
         QCOMPARE(bytesOf(path), wide(expected));
         // write still gives the standard layout.
         const QString out = dir.filePath(QStringLiteral("out.eng"));

@@ -429,7 +429,8 @@ void TestConfigurationFile::savedInPlace_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    const QString config = QStringLiteral("# Korvane's settings\nConfig (\n  Editor ( \"xed\" )  # mine\n)\n");
+    const QString config =
+        QStringLiteral("# Korvane's settings\nConfig (\n  Editor ( \"xed\" )  # mine\n)\n");
     QTest::newRow("value replaced")
         << config + QStringLiteral("Language (\n  Default    ( English )\n  Korvane ( )\n)")
         << config + QStringLiteral("Language (\n  Default    ( Deutsch )\n  Korvane ( )\n)");

@@ -342,14 +342,16 @@ void TestMainWindowStartUp::languageChoiceWrittenAtClose_data()
     QTest::addColumn<QString>("defaultLine"); // the line of Language Default written
 
     QTest::newRow("another language") << QStringList{QStringLiteral("Deutsch")} << true << "Deutsch"
-                                      << "&Datei" << "\tDefault ( Deutsch )";
+                                      << "&Datei"
+                                      << "\tDefault ( Deutsch )";
     QTest::newRow("the same language")
         << QStringList{QStringLiteral("English")} << false << "English"
         << "&File" << QString();
     // Written, but the file keeps its layout: the same text as before.
     QTest::newRow("there and back")
         << QStringList{QStringLiteral("Deutsch"), QStringLiteral("English")} << true << "English"
-        << "&File" << "\tDefault ( English )";
+        << "&File"
+        << "\tDefault ( English )";
     QTest::newRow("built-in language") << QStringList{kFrench} << true << kFrench << "&Fichier"
                                        << "\tDefault ( Français )";
 }

@@ -151,7 +151,8 @@ void TestOpenSave::saveInStandardLayout()
     QCOMPARE(MainWindowHarness::readBytes(eng + QStringLiteral(".bak")), original);
     // The standard layout: header line, an empty line, one entry per line with tabs, CR LF.
     const QString text = wideText(MainWindowHarness::readBytes(eng));
-    QVERIFY(text.startsWith(header() + QStringLiteral("Wagon (\r\n\tLoco \r\n\tType ( Engine )\r\n")));
+    QVERIFY(
+        text.startsWith(header() + QStringLiteral("Wagon (\r\n\tLoco \r\n\tType ( Engine )\r\n")));
     QVERIFY(text.contains(QStringLiteral("\tNumWheels ( 6 )\r\n")));
     QVERIFY(!text.contains(QStringLiteral("\r\r")));
     QCOMPARE(text.count(u'\n'), text.count(QStringLiteral("\r\n")));

@@ -164,7 +164,8 @@ void TestRealFiles::editOne(const QString& source, ParameterEdit::Editor editor,
     VehicleDocument saved;
     saved.open(copy);
     const OptionValue was = TokenUtils::GetValue(before.effectiveTree(), shown.key());
-    QVERIFY2(describe(TokenUtils::GetValue(saved.effectiveTree(), shown.key())) != describe(was), qPrintable(shown.key() + QStringLiteral(" ") + describe(was)));
+    QVERIFY2(describe(TokenUtils::GetValue(saved.effectiveTree(), shown.key())) != describe(was),
+             qPrintable(shown.key() + QStringLiteral(" ") + describe(was)));
     QVERIFY(was.isText());
     QVERIFY(saved.setValue(shown.key(), was.text()));
     QCOMPARE(describe(saved.tree()), describe(original));

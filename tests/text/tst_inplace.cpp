@@ -38,7 +38,8 @@ QStringList linesOf(const QString& text)
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'))) {
+        if (text[i] == u'\n' ||
+            (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'))) {
             lines << text.mid(start, i + 1 - start);
             start = i + 1;
         }
@@ -92,8 +93,7 @@ Edited edit(const QString& text, bool header, const std::function<void(OptionVal
     return e;
 }
 
-std::function<void(OptionValue&)> set(const QString& key, const QString& value,
-                                      bool create = true)
+std::function<void(OptionValue&)> set(const QString& key, const QString& value, bool create = true)
 {
     return [key, value, create](OptionValue& tree) {
         TokenUtils::SetValue(tree, key, OptionValue(value), create, true);
@@ -197,8 +197,8 @@ void TestInPlace::positionsInSimulatorMode()
     QVERIFY(layout.simulatorQuotes());
     QCOMPARE(TokenUtils::GetValue(tree, QStringLiteral("W comment")).text(),
              QStringLiteral("106t full"));
-    const auto& w = layout.blocks()[std::size_t(
-        layout.blocks()[std::size_t(layout.top().block)][0].block)];
+    const auto& w =
+        layout.blocks()[std::size_t(layout.blocks()[std::size_t(layout.top().block)][0].block)];
     QCOMPARE(text.mid(w[0].valueStart, w[0].valueEnd - w[0].valueStart),
              QStringLiteral("106t full\""));
     QCOMPARE(text.mid(w[2].valueStart, w[2].valueEnd - w[2].valueStart), QStringLiteral("5t"));
@@ -253,35 +253,34 @@ void TestInPlace::golden_data()
         << "Wagon Brake"
         << "Air" << h + "Wagon ( W\r\n\tMass ( 10t )\r\n\tBrake ( Air )\r\n)\r\n";
     QTest::newRow("new entry, LF, spaces")
-        << kHeader + "\n\nWagon ( W\n    Mass ( 10t )\n    Engine (\n        Type ( Diesel )\n    )\n)\n"
+        << kHeader +
+               "\n\nWagon ( W\n    Mass ( 10t )\n    Engine (\n        Type ( Diesel )\n    )\n)\n"
         << "Wagon Engine Power"
         << "3MW"
         << kHeader + "\n\nWagon ( W\n    Mass ( 10t )\n    Engine (\n        Type ( Diesel )\n"
-               "        Power ( 3MW )\n    )\n)\n";
+                     "        Power ( 3MW )\n    )\n)\n";
     QTest::newRow("new entry, two-space indentation")
-        << QStringLiteral("A (\n  B ( 1 )\n  C (\n    D ( 2 )\n  )\n)\n")
-        << "A E"
+        << QStringLiteral("A (\n  B ( 1 )\n  C (\n    D ( 2 )\n  )\n)\n") << "A E"
         << "x" << QStringLiteral("A (\n  B ( 1 )\n  C (\n    D ( 2 )\n  )\n  E ( x )\n)\n");
     QTest::newRow("no final line end")
         << h + "Wagon ( W\r\n\tMass ( 10t )\r\n)"
         << "Wagon Brake"
         << "Air" << h + "Wagon ( W\r\n\tMass ( 10t )\r\n\tBrake ( Air )\r\n)";
-    QTest::newRow("no final line end, value")
-        << h + "Wagon ( W\r\n\tMass ( 10t ) )"
-        << "Wagon Mass"
-        << "11t" << h + "Wagon ( W\r\n\tMass ( 11t ) )";
+    QTest::newRow("no final line end, value") << h + "Wagon ( W\r\n\tMass ( 10t ) )"
+                                              << "Wagon Mass"
+                                              << "11t" << h + "Wagon ( W\r\n\tMass ( 11t ) )";
     QTest::newRow("closing parenthesis after the last entry")
         << h + "Wagon ( W\r\n\tMass ( 10t ) )\r\n"
         << "Wagon Brake"
         << "Air" << h + "Wagon ( W\r\n\tMass ( 10t )\r\n\tBrake ( Air )\r\n)\r\n";
     QTest::newRow("one-line block")
-        << QStringLiteral("Wagon ( Mass ( 10t ) )")
-        << "Wagon Brake"
+        << QStringLiteral("Wagon ( Mass ( 10t ) )") << "Wagon Brake"
         << "Air" << QStringLiteral("Wagon ( Mass ( 10t )\r\n\tBrake ( Air )\r\n)");
     QTest::newRow("plus joins kept")
         << h + "Wagon (\r\n\tDescription ( \"ab\\n\" +\r\n\t\t\"cd\" )\r\n\tMass ( 10t )\r\n)\r\n"
         << "Wagon Mass"
-        << "1t" << h + "Wagon (\r\n\tDescription ( \"ab\\n\" +\r\n\t\t\"cd\" )\r\n\tMass ( 1t )\r\n)\r\n";
+        << "1t"
+        << h + "Wagon (\r\n\tDescription ( \"ab\\n\" +\r\n\t\t\"cd\" )\r\n\tMass ( 1t )\r\n)\r\n";
     QTest::newRow("plus-joined text replaced")
         << h + "Wagon (\r\n\tDescription ( \"ab\\n\" +\r\n\t\t\"cd\" )\r\n\tMass ( 10t )\r\n)\r\n"
         << "Wagon Description"
@@ -294,18 +293,16 @@ void TestInPlace::golden_data()
         << "5m"
         << h + "comment ( \"made by hand\" )\r\nWagon ( W # the wagon\r\n\tMass ( 10t ) #heavy\r\n"
                "\tSkip ( Mass ( 9t ) )\r\n\tSize ( 1m 5m 3m )\r\n)\r\n";
-    QTest::newRow("value quoted")
-        << h + "Wagon (\r\n\tName ( Old )\r\n)\r\n"
-        << "Wagon Name"
-        << "New (2)" << h + "Wagon (\r\n\tName ( \"New (2)\" )\r\n)\r\n";
+    QTest::newRow("value quoted") << h + "Wagon (\r\n\tName ( Old )\r\n)\r\n"
+                                  << "Wagon Name"
+                                  << "New (2)" << h + "Wagon (\r\n\tName ( \"New (2)\" )\r\n)\r\n";
     QTest::newRow("inner quotes escaped")
         << h + "Wagon (\r\n\tName ( \"Old\" )\r\n)\r\n"
         << "Wagon Name"
         << "\"The \"New\" one\"" << h + "Wagon (\r\n\tName ( \"The \\\"New\\\" one\" )\r\n)\r\n";
-    QTest::newRow("rename")
-        << h + "Wagon ( Loco\r\n\tMass ( 10t )\r\n)\r\n"
-        << "Wagon #1"
-        << "Renamed" << h + "Wagon ( Renamed\r\n\tMass ( 10t )\r\n)\r\n";
+    QTest::newRow("rename") << h + "Wagon ( Loco\r\n\tMass ( 10t )\r\n)\r\n"
+                            << "Wagon #1"
+                            << "Renamed" << h + "Wagon ( Renamed\r\n\tMass ( 10t )\r\n)\r\n";
     QTest::newRow("text becomes a block")
         << h + "Wagon ( W\r\n\tCoupling ( Screw )\r\n)\r\n"
         << "Wagon Coupling Type"
@@ -315,14 +312,14 @@ void TestInPlace::golden_data()
         << h + "Wagon ( W\r\n\tType ( A )\r\n\tLights\r\n\tMass ( 10t )\r\n)\r\n"
         << "Wagon Lights"
         << "on" << h + "Wagon ( W\r\n\tType ( A )\r\n\tLights ( on )\r\n\tMass ( 10t )\r\n)\r\n";
-    QTest::newRow("emptied value")
-        << h + "Wagon ( W\r\n\tLights ( on )\r\n\tMass ( 10t )\r\n)\r\n"
-        << "Wagon Lights"
-        << "" << h + "Wagon ( W\r\n\tLights\r\n\tMass ( 10t )\r\n)\r\n";
+    QTest::newRow("emptied value") << h + "Wagon ( W\r\n\tLights ( on )\r\n\tMass ( 10t )\r\n)\r\n"
+                                   << "Wagon Lights"
+                                   << "" << h + "Wagon ( W\r\n\tLights\r\n\tMass ( 10t )\r\n)\r\n";
     QTest::newRow("new block and entry")
         << h + "Wagon ( W\r\n\tMass ( 10t )\r\n)\r\n"
         << "Wagon Brakes Type"
-        << "Air" << h + "Wagon ( W\r\n\tMass ( 10t )\r\n\tBrakes (\r\n\t\tType ( Air )\r\n\t)\r\n)\r\n";
+        << "Air"
+        << h + "Wagon ( W\r\n\tMass ( 10t )\r\n\tBrakes (\r\n\t\tType ( Air )\r\n\t)\r\n)\r\n";
     QTest::newRow("configuration's language")
         << QStringLiteral("Config (\r\n\tEditor ( )\r\n)\r\nLanguage (\r\n\tDefault ( English )  "
                           "\r\n\tKorvane ( )\r\n)\r\n")
@@ -330,12 +327,10 @@ void TestInPlace::golden_data()
         << "Deutsch"
         << QStringLiteral("Config (\r\n\tEditor ( )\r\n)\r\nLanguage (\r\n\tDefault ( Deutsch )  "
                           "\r\n\tKorvane ( )\r\n)\r\n");
-    QTest::newRow("words kept apart")
-        << QStringLiteral("A ( 1 )B ( 2 )") << "A"
-        << "" << QStringLiteral("A B ( 2 )");
-    QTest::newRow("glued name")
-        << QStringLiteral("A(1)") << "#A"
-        << "Long Name" << QStringLiteral("\"Long Name\"(1)");
+    QTest::newRow("words kept apart") << QStringLiteral("A ( 1 )B ( 2 )") << "A"
+                                      << "" << QStringLiteral("A B ( 2 )");
+    QTest::newRow("glued name") << QStringLiteral("A(1)") << "#A"
+                                << "Long Name" << QStringLiteral("\"Long Name\"(1)");
 }
 
 void TestInPlace::golden()
@@ -366,13 +361,15 @@ void TestInPlace::header_data()
     // An Open Rails override file keeps its first line.
     QTest::newRow("override file")
         << QStringLiteral("include ( \"../base.eng\" )\r\n\r\nWagon ( W\r\n\tMass ( 10t )\r\n)\r\n")
-        << QStringLiteral("include ( \"../base.eng\" )\r\n\r\nWagon ( W\r\n\tMass ( 11t )\r\n)\r\n");
+        << QStringLiteral(
+               "include ( \"../base.eng\" )\r\n\r\nWagon ( W\r\n\tMass ( 11t )\r\n)\r\n");
     QTest::newRow("override file, letter case")
         << QStringLiteral("\r\nInclude ( ../base.eng )\r\nWagon ( W\r\n\tMass ( 10t )\r\n)")
         << QStringLiteral("\r\nInclude ( ../base.eng )\r\nWagon ( W\r\n\tMass ( 11t )\r\n)");
-    QTest::newRow("header kept")
-        << kHeader + QStringLiteral("\r\nWagon ( W\r\n\tMass ( 10t )\r\n)\r\n")
-        << kHeader + QStringLiteral("\r\nWagon ( W\r\n\tMass ( 11t )\r\n)\r\n");
+    QTest::newRow("header kept") << kHeader +
+                                        QStringLiteral("\r\nWagon ( W\r\n\tMass ( 10t )\r\n)\r\n")
+                                 << kHeader +
+                                        QStringLiteral("\r\nWagon ( W\r\n\tMass ( 11t )\r\n)\r\n");
 }
 
 void TestInPlace::header()
@@ -389,8 +386,8 @@ void TestInPlace::fallback_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("change");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("entry removed") << QStringLiteral("A ( B ( 1 ) C ( 2 ) )") << 0
-                                   << "entries were removed";
+    QTest::newRow("entry removed")
+        << QStringLiteral("A ( B ( 1 ) C ( 2 ) )") << 0 << "entries were removed";
     QTest::newRow("new entry in an open block")
         << QStringLiteral("A ( B ( 1 )") << 1 << "a new entry in a block that the text leaves open";
     QTest::newRow("new top-level entry after an open block")
@@ -399,14 +396,15 @@ void TestInPlace::fallback_data()
     QTest::newRow("empty name") << QStringLiteral("A ( B ( 1 ) C ( 2 ) )") << 3
                                 << "an entry without a name";
     // A "+" waiting for a word would join a new entry to the word before it.
-    QTest::newRow("new entry after a plus")
-        << QStringLiteral("A ( B ( 1 ) x + )") << 1 << "a new entry after a \"+\" that ends its block";
+    QTest::newRow("new entry after a plus") << QStringLiteral("A ( B ( 1 ) x + )") << 1
+                                            << "a new entry after a \"+\" that ends its block";
     QTest::newRow("block after a plus becomes a bare word")
         << QStringLiteral("A ( x + B ( 1 ) )") << 4 << "a block beside a \"+\" becomes a bare word";
     QTest::newRow("block before a plus becomes a bare word")
         << QStringLiteral("A ( B ( 1 ) + x )") << 4 << "a block beside a \"+\" becomes a bare word";
     QTest::newRow("new top-level entry after a plus")
-        << QStringLiteral("A ( B ( 1 ) ) x +") << 2 << "a new entry after a \"+\" that ends its block";
+        << QStringLiteral("A ( B ( 1 ) ) x +") << 2
+        << "a new entry after a \"+\" that ends its block";
 }
 
 void TestInPlace::fallback()
@@ -474,23 +472,23 @@ void TestInPlace::encodings()
     // An 8-bit file is written as UTF-16LE with its mark; its characters stay.
     const QString text = kHeader + QStringLiteral("\nWagon ( Été\n\tMass ( 10t )\n)\n");
     TextLayout layout;
-    OptionValue tree =
-        TokenUtils::ReadText(TextCodec::decode(TextCodec::encode(text, TextCodec::Encoding::Windows1252)),
-                             true, &layout);
+    OptionValue tree = TokenUtils::ReadText(
+        TextCodec::decode(TextCodec::encode(text, TextCodec::Encoding::Windows1252)), true,
+        &layout);
     TokenUtils::SetValue(tree, QStringLiteral("Wagon Mass"), OptionValue("11t"), true, true);
     TreeFileWriter::LayoutSave save;
     const QByteArray wide = TreeFileWriter::fileBytes(tree, layout, true, true,
                                                       TextCodec::Encoding::Windows1252, &save);
     QVERIFY(save.kept);
-    QCOMPARE(wide, TextCodec::encode(QString(text).replace(QStringLiteral("10t"),
-                                                           QStringLiteral("11t")),
-                                     TextCodec::Encoding::Utf16LE));
+    QCOMPARE(wide,
+             TextCodec::encode(QString(text).replace(QStringLiteral("10t"), QStringLiteral("11t")),
+                               TextCodec::Encoding::Utf16LE));
     // Configuration.txt stays in the encoding it was read in.
     const QByteArray narrow =
         TreeFileWriter::fileBytes(tree, layout, false, false, TextCodec::Encoding::Utf8, &save);
     QVERIFY(save.kept);
-    QCOMPARE(TextCodec::decode(narrow), QString(text).replace(QStringLiteral("10t"),
-                                                              QStringLiteral("11t")));
+    QCOMPARE(TextCodec::decode(narrow),
+             QString(text).replace(QStringLiteral("10t"), QStringLiteral("11t")));
     QVERIFY(!narrow.startsWith("\xEF\xBB\xBF"));
 }
 
@@ -516,7 +514,8 @@ void TestInPlace::documentSaves()
     QCOMPARE(TextCodec::decode(readBytes(path)), now);
 
     // A second change goes into the text just written.
-    TokenUtils::SetValue(doc.tree(), QStringLiteral("Engine Power"), OptionValue("3MW"), true, true);
+    TokenUtils::SetValue(doc.tree(), QStringLiteral("Engine Power"), OptionValue("3MW"), true,
+                         true);
     QVERIFY(doc.save());
     now.replace(QStringLiteral("Wagon ( Loco )\r\n"),
                 QStringLiteral("Wagon ( Loco )\r\n    Power ( 3MW )\r\n"));
@@ -627,7 +626,8 @@ void TestInPlace::realFiles()
         return q == 0 || text[q - 1] == u'\n' || text[q - 1] == u'\r';
     }();
     check(block.name + QStringLiteral(" KorvaneAdded"), QStringLiteral("1"), closeAlone ? 0 : 1,
-          closeAlone ? 1 : 3, closeAlone ? QStringLiteral("KorvaneAdded ( 1 )") : QStringLiteral(")"));
+          closeAlone ? 1 : 3,
+          closeAlone ? QStringLiteral("KorvaneAdded ( 1 )") : QStringLiteral(")"));
 }
 
 QTEST_GUILESS_MAIN(TestInPlace)
