@@ -7,6 +7,7 @@
 // Scaling benchmarks (BM_Scale*) need no file: they time the text helpers and the
 // engine on growing inputs and fit their complexity, which must come out as N.
 #include "editor/TreeFileWriter.h"
+#include "text/TextLayout.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/System.h"
@@ -102,6 +103,46 @@ void BM_FileReadWrite(benchmark::State& state)
     finish(state, QFileInfo(benchFile()).size());
 }
 BENCHMARK(BM_FileReadWrite)->Unit(benchmark::kMillisecond);
+
+// Reading as the editor reads a file it will save: with the positions of every name and
+// value.
+void BM_FileReadLayout(benchmark::State& state)
+{
+    if (!fileReady(state))
+        return;
+    for (auto _ : state) {
+        TextLayout layout;
+        OptionValue tree = TokenUtils::ReadFile(benchFile(), true, nullptr, &layout);
+        benchmark::DoNotOptimize(tree);
+        benchmark::DoNotOptimize(layout);
+    }
+    finish(state, QFileInfo(benchFile()).size());
+}
+BENCHMARK(BM_FileReadLayout)->Unit(benchmark::kMillisecond);
+
+// A save that keeps the layout, one value changed: the changes placed in the text, the
+// text read again as the check, the bytes made.
+void BM_FileWriteInPlace(benchmark::State& state)
+{
+    if (!fileReady(state))
+        return;
+    TextLayout layout;
+    OptionValue tree = TokenUtils::ReadFile(benchFile(), true, nullptr, &layout);
+    TokenUtils::SetValue(tree, QStringLiteral("CurveTable Point1 2"), OptionValue("0.5"), false,
+                         true);
+    qint64 size = 0;
+    for (auto _ : state) {
+        TreeFileWriter::LayoutSave save;
+        const QByteArray bytes = TreeFileWriter::fileBytes(tree, layout, true, true,
+                                                           TextCodec::Encoding::Windows1252, &save);
+        if (!save.kept)
+            state.SkipWithError("the change was not placed");
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    finish(state, size);
+}
+BENCHMARK(BM_FileWriteInPlace)->Unit(benchmark::kMillisecond);
 
 // ---- key paths on the long list (CurveTable) and the long text (Samples) ---------------
 

@@ -60,8 +60,8 @@ printf "%-6s %-22s %12s %10s %9s\n" "file" "operation" "time" "MB/s" "peak MB"
 for size in "${sizes[@]}"; do
     file="$data/${size}MB.eng"
     [ -f "$file" ] || build-bench/bench/korvane-gen-eng "$size" "$file"
-    for op in FileRead FileWrite FileReadWrite FileGetValueLongList FileSetValueLongList \
-        FileGetValueLongText FileSetValueLongText; do
+    for op in FileRead FileWrite FileReadWrite FileReadLayout FileWriteInPlace \
+        FileGetValueLongList FileSetValueLongList FileGetValueLongText FileSetValueLongText; do
         read -r time unit rate peak < <(file_bench "$file" "$op")
         printf "%-6s %-22s %9s %-2s %10s %9s\n" "${size}MB" "${op#File}" "$time" "$unit" "$rate" "$peak"
     done

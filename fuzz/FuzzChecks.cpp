@@ -171,12 +171,17 @@ struct ExpectedEntry
     OptionValue value;
 };
 
-QString sameList(const cOptions& list, const OptionValue& read, bool top, const QString& where)
+// With `keptOpenBlock`, an empty list that ends the list stands alone: a text written in
+// place keeps a "(" left open at its end as it was, where the writer writes a bare word.
+QString sameList(const cOptions& list, const OptionValue& read, bool top, const QString& where,
+                 bool keptOpenBlock = false)
 {
     std::vector<ExpectedEntry> expected;
     for (int i = 1; i <= list.Count(); ++i) {
         const OptionValue& v = list.Value(i);
-        if (isBare(v)) {
+        if (keptOpenBlock && i == list.Count() && isEmptyList(v)) {
+            expected.push_back({{}, list.Name(i), v});
+        } else if (isBare(v)) {
             if (list.Name(i).isEmpty())
                 continue;
             if (expected.empty() || expected.back().bareNames.isEmpty())
@@ -257,8 +262,16 @@ QString sameTree(const OptionValue& written, const OptionValue& read, bool top,
         return QString();
     case OptionValue::Kind::Nothing:
         return read.isNothing() ? QString() : where + QStringLiteral(": nothing changed");
-    case OptionValue::Kind::List:
-        return sameList(*written.list(), read, top, where);
+    case OptionValue::Kind::List: {
+        const cOptions& list = *written.list();
+        const QString failure = sameList(list, read, top, where);
+        if (failure.isEmpty())
+            return QString();
+        if (list.Count() > 0 && isEmptyList(list.Value(list.Count())) &&
+            sameList(list, read, top, where, true).isEmpty())
+            return QString();
+        return failure;
+    }
     default:
         return where + QStringLiteral(": the tree holds a value of kind ") + written.kindName();
     }

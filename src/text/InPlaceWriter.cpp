@@ -318,7 +318,8 @@ private:
         if (live.Count() < known)
             return fail(QStringLiteral("entries were removed"));
         for (int i = 0; i < known; ++i) {
-            if (!placeEntry(block[std::size_t(i)], live.Name(i + 1), live.Value(i + 1)))
+            const Entry* next = i + 1 < known ? &block[std::size_t(i + 1)] : nullptr;
+            if (!placeEntry(block[std::size_t(i)], live.Name(i + 1), live.Value(i + 1), next))
                 return false;
         }
         if (live.Count() == known)
@@ -341,7 +342,8 @@ private:
         return true;
     }
 
-    bool placeEntry(const Entry& o, const QString& name, const OptionValue& v)
+    // `next` is the entry that follows in the text, if any.
+    bool placeEntry(const Entry& o, const QString& name, const OptionValue& v, const Entry* next)
     {
         if (v.isUndefined() || v.isNull())
             return fail(QStringLiteral("a value that cannot be written"));
@@ -380,6 +382,9 @@ private:
                 return fail(QStringLiteral("a change in a block that the text leaves open"));
             if (o.plusBefore || o.plusAfter)
                 return fail(QStringLiteral("a block beside a \"+\" becomes a bare word"));
+            // A word standing before a "(" is that block's name.
+            if (next && next->kind != Kind::Bare && next->name.isEmpty())
+                return fail(QStringLiteral("a block before a nameless block becomes a bare word"));
             replace(o.nameStart, o.close + 1, textForm(name, indentOf()));
             return true;
         }

@@ -24,7 +24,8 @@ namespace korvane {
 //   or a new top-level entry after such a block;
 // - an entry given an empty name (its "(" would take the words before it as its name);
 // - a "+" where a new entry would go (last in its block), or beside a block that becomes
-//   a bare word: it would join the new word to the word before it;
+//   a bare word: it would join the new word to the word before it; likewise a block that
+//   becomes a bare word just before a block without a name (the word would name it);
 // - a text without header line (an override file) whose first word would be taken for one;
 // - a value the writer cannot write either (undefined, null);
 // - the checked forms only: a text whose quotes did not pair up (read as the simulator

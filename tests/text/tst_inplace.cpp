@@ -402,6 +402,9 @@ void TestInPlace::fallback_data()
         << QStringLiteral("A ( x + B ( 1 ) )") << 4 << "a block beside a \"+\" becomes a bare word";
     QTest::newRow("block before a plus becomes a bare word")
         << QStringLiteral("A ( B ( 1 ) + x )") << 4 << "a block beside a \"+\" becomes a bare word";
+    QTest::newRow("block before a nameless block becomes a bare word")
+        << QStringLiteral("A ( B ( 1 ) ( 2 ) )") << 4
+        << "a block before a nameless block becomes a bare word";
     QTest::newRow("new top-level entry after a plus")
         << QStringLiteral("A ( B ( 1 ) ) x +") << 2
         << "a new entry after a \"+\" that ends its block";
