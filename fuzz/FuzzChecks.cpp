@@ -520,12 +520,21 @@ QString pick(Choices& choices, const QStringList& pool, const QString& text)
 
 OptionValue randomValue(Choices& choices, const QString& text, int depth = 0)
 {
-    static const QStringList texts = {
-        QStringLiteral("x"),          QStringLiteral("12.5t"),      QStringLiteral("two words"),
-        QStringLiteral("\"q r\""),    QStringLiteral("\"a\\nb\\n\""), QStringLiteral("(p)"),
-        QString(),                    QStringLiteral("a\"b"),       QStringLiteral("\"\""),
-        QStringLiteral("+"),          QStringLiteral("\\\\"),      QStringLiteral("\u00e9 \u00fc"),
-        QStringLiteral("a  b"),       QStringLiteral("\"x\" y"),    QStringLiteral("#c")};
+    static const QStringList texts = {QStringLiteral("x"),
+                                      QStringLiteral("12.5t"),
+                                      QStringLiteral("two words"),
+                                      QStringLiteral("\"q r\""),
+                                      QStringLiteral("\"a\\nb\\n\""),
+                                      QStringLiteral("(p)"),
+                                      QString(),
+                                      QStringLiteral("a\"b"),
+                                      QStringLiteral("\"\""),
+                                      QStringLiteral("+"),
+                                      QStringLiteral("\\\\"),
+                                      QStringLiteral("\u00e9 \u00fc"),
+                                      QStringLiteral("a  b"),
+                                      QStringLiteral("\"x\" y"),
+                                      QStringLiteral("#c")};
     switch (choices.below(depth > 2 ? 6 : 8)) {
     case 0:
         return OptionValue::nothing();
@@ -538,7 +547,8 @@ OptionValue randomValue(Choices& choices, const QString& text, int depth = 0)
         for (int i = 0; i < count; ++i) {
             // One choice after the other: the order of a call's arguments is the
             // compiler's, and the replay must make the edits the fuzzer made.
-            const QString name = pick(choices, {QStringLiteral("N"), QStringLiteral("Two w")}, text);
+            const QString name =
+                pick(choices, {QStringLiteral("N"), QStringLiteral("Two w")}, text);
             list.list()->Add(name, randomValue(choices, text, depth + 1));
         }
         return list;
@@ -552,10 +562,11 @@ OptionValue randomValue(Choices& choices, const QString& text, int depth = 0)
 // and back, entries added at the end of lists.
 void randomEdits(OptionValue& tree, Choices& choices, const QString& text)
 {
-    static const QStringList names = {
-        QStringLiteral("Name"), QStringLiteral("Two words"), QStringLiteral("\"Quoted\""),
-        QString(),              QStringLiteral("("),         QStringLiteral("+"),
-        QStringLiteral("SIMISA@x"), QStringLiteral("include"), QStringLiteral("a\"b")};
+    static const QStringList names = {QStringLiteral("Name"),       QStringLiteral("Two words"),
+                                      QStringLiteral("\"Quoted\""), QString(),
+                                      QStringLiteral("("),          QStringLiteral("+"),
+                                      QStringLiteral("SIMISA@x"),   QStringLiteral("include"),
+                                      QStringLiteral("a\"b")};
     const int count = 1 + choices.below(3);
     for (int n = 0; n < count; ++n) {
         std::vector<std::pair<OptionsPtr, int>> entries;
@@ -576,7 +587,8 @@ void randomEdits(OptionValue& tree, Choices& choices, const QString& text)
         const auto& [list, index] = entries[std::size_t(choices.below(int(entries.size())))];
         if (op == 1) {
             list->setName(index, pick(choices, names, text));
-        } else if (op == 2 && list->Value(index).isText() && list->Value(index).text().contains(u' ')) {
+        } else if (op == 2 && list->Value(index).isText() &&
+                   list->Value(index).text().contains(u' ')) {
             // A word at a position, as a key path reaches it.
             OptionValue value = list->Value(index);
             TokenUtils::SetValue(value, QStringLiteral("2"), OptionValue(QStringLiteral("w")),
@@ -623,8 +635,8 @@ QString readsBackTo(const QString& written, bool header, const OptionValue& tree
 QString checkInPlace(const QByteArray& data, const QString& text, bool header,
                      const OptionValue& tree, TextCodec::Encoding narrow)
 {
-    const QString mode = header ? QStringLiteral("[in place, .eng] ")
-                                : QStringLiteral("[in place, narrow] ");
+    const QString mode =
+        header ? QStringLiteral("[in place, .eng] ") : QStringLiteral("[in place, narrow] ");
     TextLayout layout;
     OptionValue edited;
     try {
