@@ -359,6 +359,9 @@ private:
             return indentText;
         };
 
+        // Words taken away could leave a "+" or a "(" to what stands around them.
+        if (name.isEmpty() && nameChanged)
+            return fail(QStringLiteral("an entry without a name"));
         if (o.kind == Kind::Bare) {
             if (isEmptyValue(v)) {
                 if (nameChanged)
@@ -378,6 +381,8 @@ private:
                                         m_layout.blocks()[std::size_t(o.block)].empty();
         if (isEmptyValue(v) && !unchangedEmptyList) {
             // The block becomes its name standing alone, as the writer writes it.
+            if (name.isEmpty())
+                return fail(QStringLiteral("an entry without a name"));
             if (o.close < 0)
                 return fail(QStringLiteral("a change in a block that the text leaves open"));
             if (o.plusBefore || o.plusAfter)
@@ -389,8 +394,6 @@ private:
             return true;
         }
         if (nameChanged) {
-            if (name.isEmpty())
-                return fail(QStringLiteral("an entry without a name"));
             QString written = TokenUtils::fileFormName(name);
             if (o.nameStart == o.nameEnd)
                 written += u' '; // the name of a nameless block goes before its "("

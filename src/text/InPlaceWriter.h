@@ -22,7 +22,8 @@ namespace korvane {
 // - entries removed from a list (the tree has fewer entries than the text);
 // - a change inside a block that the text leaves open (it ends before the block's ")"),
 //   or a new top-level entry after such a block;
-// - an entry given an empty name (its "(" would take the words before it as its name);
+// - an entry given an empty name, bare words taken away included (a "(" or a "+" left
+//   without its word would read otherwise);
 // - a "+" where a new entry would go (last in its block), or beside a block that becomes
 //   a bare word: it would join the new word to the word before it; likewise a block that
 //   becomes a bare word just before a block without a name (the word would name it);

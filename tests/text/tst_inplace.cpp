@@ -405,6 +405,8 @@ void TestInPlace::fallback_data()
     QTest::newRow("block before a nameless block becomes a bare word")
         << QStringLiteral("A ( B ( 1 ) ( 2 ) )") << 4
         << "a block before a nameless block becomes a bare word";
+    QTest::newRow("words taken away before a plus")
+        << QStringLiteral("A ( x + B ( 1 ) )") << 5 << "an entry without a name";
     QTest::newRow("new top-level entry after a plus")
         << QStringLiteral("A ( B ( 1 ) ) x +") << 2
         << "a new entry after a \"+\" that ends its block";
@@ -433,6 +435,9 @@ void TestInPlace::fallback()
         break;
     case 3:
         a.list()->setName(2, QString());
+        break;
+    case 5: // the bare word x taken away
+        a.list()->setName(1, QString());
         break;
     case 4: // B ( 1 ) becomes the bare word B
         TokenUtils::SetValue(tree, QStringLiteral("A B"), OptionValue(QString()), false, true);
