@@ -49,6 +49,11 @@ namespace korvane {
 
 namespace {
 
+// The value area as the window is designed (twips): the value label's left edge and width,
+// which anchor the editors, the note line and the description.
+constexpr int kValueAreaLeft = 3480;
+constexpr int kValueAreaWidth = 4455;
+
 const char* const kTag = "tag";
 
 // The window's designed size, in twips; it opens at this size and is never smaller.
@@ -729,8 +734,8 @@ void frmPrincipal::showNote(const QString& ownNote)
                              ? ownNote
                              : GetMsg(QStringLiteral("MessageFindingsCount"), {m_findings.size()});
     // Twips, as the window is designed: the note takes the top of the description's place.
-    const int left = 3480;
-    const int width = 4455;
+    const int left = kValueAreaLeft;
+    const int width = kValueAreaWidth;
     const int noteTop = 1920;
     const int noteHeight = 255;
     const int descriptionTop = 2040;
@@ -751,8 +756,8 @@ void frmPrincipal::showNote(const QString& ownNote)
 void frmPrincipal::arrangeEditors(bool hasValues, bool hasUnits, bool isFile)
 {
     // Twips, as the window is designed; the value label anchors the editors.
-    const int left = 3480;
-    const int width = 4455;
+    const int left = kValueAreaLeft;
+    const int width = kValueAreaWidth;
     const int gap = 120;
     const int top = 1560;
     const int textHeight = 285;
