@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/CommandLineTool.h"
+#include "cli/CommandLineTool.h"
 #include "editor/SortedParameterList.h"
 #include "nls/Console.h"
 #include "nls/NLS_Specifique.h"
