@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/ParameterEdit.h"
+#include "editor/PreparedParameter.h"
 #include "editor/VehicleDocument.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
+#include "util/Error.h"
 #include "util/TextCodec.h"
 
 #include <QFile>
@@ -300,6 +302,40 @@ private slots:
         if (first.startsWith(u'"'))
             first = first.mid(1, first.size() - 2);
         QCOMPARE(first, fileName);
+    }
+
+    // A definition read once shows a file as one read for it, and a faulty one still
+    // fails where it is used, file by file, with the reader's error.
+    void preparedParameters()
+    {
+        QTemporaryDir dir;
+        VehicleDocument document;
+        document.open(writeVehicle(dir, QStringLiteral("Mass ( 30kg# empty )")));
+        const PreparedParameter mass(QStringLiteral("Mass"), definition(kMass));
+        const ParameterEdit edit = mass.over(document);
+        QCOMPARE(edit.origin(), ParameterEdit::Origin::File);
+        QCOMPARE(edit.shownValue(), QStringLiteral("30kg"));
+        QCOMPARE(edit.suffix(), QStringLiteral("# empty"));
+
+        const OptionValue noKey = definition(QStringLiteral("Type ( double )"));
+        int expected = 0;
+        try {
+            ParameterEdit(QStringLiteral("Mass"), noKey, document);
+        } catch (const Error& error) {
+            expected = error.number();
+        }
+        QVERIFY(expected != 0);
+        const PreparedParameter faulty(QStringLiteral("Mass"), noKey);
+        int raised = 0;
+        for (int use = 0; use < 2; ++use) {
+            try {
+                faulty.over(document);
+            } catch (const Error& error) {
+                QCOMPARE(error.number(), expected);
+                ++raised;
+            }
+        }
+        QCOMPARE(raised, 2);
     }
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/ConfigurationFile.h"
 #include "editor/ParameterEdit.h"
+#include "editor/PreparedParameter.h"
 #include "editor/SortedParameterList.h"
 #include "editor/Traitement.h"
 #include "editor/VehicleDocument.h"
@@ -61,6 +62,8 @@ private slots:
     void filesShowWithoutNotes_data();
     void filesShowWithoutNotes();
     void everyKeyIsFoundOrMarked();
+    void preparedShowsAsFresh_data();
+    void preparedShowsAsFresh();
     void everyParameterInEveryLanguage_data();
     void everyParameterInEveryLanguage();
     void cleanupTestCase();
@@ -177,6 +180,51 @@ void TestShippedParameters::everyKeyIsFoundOrMarked()
         for (const OptionValue& tree : std::as_const(trees))
             found = found || !TokenUtils::GetValue(tree, p.key, OptionValue::null()).isNull();
         QVERIFY2(found || marked, qPrintable(p.name + QStringLiteral(": ") + p.key));
+    }
+}
+
+void TestShippedParameters::preparedShowsAsFresh_data()
+{
+    // Each file after another one: nothing the first showed may stay in the second.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("path");
+    const QStringList files = vehicleFiles(true);
+    for (qsizetype i = 0; i < files.size(); ++i)
+        QTest::newRow(qPrintable(QFileInfo(files[i]).fileName().right(60)))
+            << files[(i + files.size() - 1) % files.size()] << files[i];
+}
+
+void TestShippedParameters::preparedShowsAsFresh()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, path);
+    VehicleDocument first;
+    first.open(before);
+    VehicleDocument document;
+    document.open(path);
+    const auto described = [](const ParameterEdit& e) {
+        QStringList args;
+        for (const QVariant& a : e.note().args)
+            args << a.toString();
+        return QStringList{QString::number(int(e.origin())),
+                           QString::number(int(e.editor())),
+                           e.text(),
+                           QString::number(e.choice()),
+                           e.shownValue(),
+                           e.suffix(),
+                           e.inheritedFrom(),
+                           e.defaultText(),
+                           e.note().key,
+                           args.join(u','),
+                           e.key(),
+                           e.type(),
+                           e.choices().join(u' '),
+                           e.description()};
+    };
+    for (const Parameter& p : std::as_const(m_parameters)) {
+        const PreparedParameter prepared(p.name, p.definition);
+        const ParameterEdit fresh(p.name, p.definition, document);
+        QCOMPARE(described(prepared.over(first).over(document)), described(fresh));
     }
 }
 

@@ -308,6 +308,21 @@ private slots:
         QTest::newRow("quote at the end") << "a \"b"
                                           << " "
                                           << "\"" << QStringList{"a", "\"b"};
+        QTest::newRow("separator inside quotes at the end") << "a \"b c"
+                                                            << " "
+                                                            << "\"" << QStringList{"a", "\"b c"};
+        QTest::newRow("quote that is also the separator") << "a\"b"
+                                                          << "\""
+                                                          << "\"" << QStringList{"a\"b"};
+        QTest::newRow("no separator") << "a b"
+                                      << ""
+                                      << "" << QStringList{"a b"};
+        QTest::newRow("only a separator") << " "
+                                          << " "
+                                          << "" << QStringList{""};
+        QTest::newRow("multi-character quote") << "a <<b c<< d"
+                                               << " "
+                                               << "<<" << QStringList{"a", "<<b c<<", "d"};
     }
     void split()
     {

@@ -102,7 +102,7 @@ QString ParameterEdit::descriptionOf(const OptionValue& definition)
 
 ParameterEdit::ParameterEdit(const QString& name, const OptionValue& definition,
                              const VehicleDocument& document)
-    : m_name(name), m_definition(definition), m_description(descriptionOf(definition))
+    : m_name(name), m_definition(definition)
 {
     m_type = textOf(TokenUtils::GetValue(definition, QStringLiteral("Type")));
     // "Key ( )" holds no text: the value is kept outside the file, as with an empty text.
@@ -115,6 +115,7 @@ ParameterEdit::ParameterEdit(const QString& name, const OptionValue& definition,
         TokenUtils::GetValue(definition, QStringLiteral("Units"), OptionValue::null());
     if (!values.isNull() && !units.isNull()) {
         m_editor = Editor::None;
+        m_readsValue = false;
         m_note = {QStringLiteral("MessageErrorParamValuesUnits"), {m_name}};
         return;
     }
@@ -131,6 +132,26 @@ ParameterEdit::ParameterEdit(const QString& name, const OptionValue& definition,
     if (!def.isNull())
         m_default = textOf(def);
     readValue(document);
+}
+
+ParameterEdit ParameterEdit::over(const VehicleDocument& document) const
+{
+    ParameterEdit edit(*this);
+    if (!m_readsValue)
+        return edit;
+    // What readValue finds in a file, back to what it is before any file is read.
+    edit.m_origin = Origin::Missing;
+    edit.m_text.clear();
+    edit.m_choice = -1;
+    edit.m_suffix.clear();
+    edit.m_inheritedFrom.clear();
+    edit.m_note = Message();
+    edit.m_stored.clear();
+    edit.m_storedBody.clear();
+    edit.m_quoted = false;
+    edit.m_storedUnit.clear();
+    edit.readValue(document);
+    return edit;
 }
 
 bool ParameterEdit::typeIs(const char* kind) const

@@ -60,9 +60,13 @@ public:
     ParameterEdit(const QString& name, const OptionValue& definition,
                   const VehicleDocument& document);
 
+    // The same parameter over another document: the definition is not read again, which
+    // matters when one configuration is applied to many files.
+    ParameterEdit over(const VehicleDocument& document) const;
+
     const QString& name() const { return m_name; }
-    // The help text, line breaks resolved.
-    const QString& description() const { return m_description; }
+    // The help text, line breaks resolved. Made when asked: most uses never show it.
+    QString description() const { return descriptionOf(m_definition); }
     const QString& key() const { return m_key; }
     // The Type text as the configuration writes it.
     const QString& type() const { return m_type; }
@@ -118,7 +122,8 @@ private:
 
     QString m_name;
     OptionValue m_definition;
-    QString m_description;
+    // False when the definition itself is faulty: no file value is read.
+    bool m_readsValue = true;
     QString m_key;
     QString m_type;
     Editor m_editor = Editor::None;

@@ -56,9 +56,10 @@ bool hasNormalName(QStringView name, const QString& normal)
     return n.size() == normal.size() && n.compare(normal, Qt::CaseInsensitive) == 0;
 }
 
+// True when `name` is `expected` (lower-case ASCII) once normalized, without a copy.
 bool isName(const QString& name, const char* expected)
 {
-    return normalName(name) == QLatin1String(expected);
+    return bareName(name).compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
 }
 
 // The last entry of a list with that name, 0 for none.
@@ -151,19 +152,29 @@ struct VehicleDocument::Merge
     {
         if (!source.isList())
             return;
+        // The last entry of each name in the target, kept as entries are added: a block of
+        // a few hundred entries is not searched again for each of them.
+        QHash<QString, int> last;
+        const auto indexTarget = [&] {
+            last.clear();
+            for (int at = 1; at <= target.Count(); ++at)
+                last.insert(normalName(target.Name(at)), at);
+        };
+        indexTarget();
         const cOptions& entries = *source.list();
         for (int i = 1; i <= entries.Count(); ++i) {
             const QString& name = entries.Name(i);
             const OptionValue& value = entries.Value(i);
             if (isName(name, "include")) {
                 include(target, value, origin, folder, path, depth);
+                indexTarget();
                 continue;
             }
             const QString normal = normalName(name);
             QString entryPath = path + kPathSeparator + normal;
             if (origin.isEmpty() && !value.isList() && ++ownCount[entryPath] == 2)
                 document.m_givenTwice.insert(entryPath);
-            const int existing = lastEntry(target, normal);
+            const int existing = last.value(normal);
             const bool collected = isCollected(name);
             if (value.isList() && !collected && !isName(name, "lights")) {
                 // A block: its entries apply to the block of that name.
@@ -171,8 +182,9 @@ struct VehicleDocument::Merge
                 if (at == 0) {
                     target.Add(name, OptionValue::newList());
                     at = target.Count();
+                    last.insert(normal, at);
                 }
-                document.m_origins.insert(entryPath, origin);
+                recordOrigin(entryPath, origin);
                 OptionValue block = target.Value(at);
                 apply(*block.list(), value, origin, folder, entryPath, depth);
                 continue;
@@ -189,9 +201,10 @@ struct VehicleDocument::Merge
             } else {
                 target.Add(name, deepCopy(value));
                 at = target.Count();
+                last.insert(normal, at);
             }
             entryPath = VehicleDocument::Merge::pathOf(path, target, at, normal);
-            document.m_origins.insert(entryPath, origin);
+            recordOrigin(entryPath, origin);
             recordInside(value, origin, entryPath);
         }
     }
@@ -202,15 +215,26 @@ struct VehicleDocument::Merge
         return entryPath(parent, list, at, normal);
     }
 
+    // The file an entry comes from. The vehicle's own file is recorded as no entry (an
+    // origin looked up and not found is the own file's), so a file without includes
+    // records nothing; an own entry still replaces what an included file had given.
+    void recordOrigin(const QString& path, const QString& origin)
+    {
+        if (!origin.isEmpty())
+            document.m_origins.insert(path, origin);
+        else if (!document.m_origins.isEmpty())
+            document.m_origins.remove(path);
+    }
+
     // Origins of the entries inside a block taken whole.
     void recordInside(const OptionValue& value, const QString& origin, const QString& path)
     {
-        if (!value.isList())
+        if (!value.isList() || (origin.isEmpty() && document.m_origins.isEmpty()))
             return;
         const cOptions& entries = *value.list();
         for (int i = 1; i <= entries.Count(); ++i) {
             const QString entryPath = path + kPathSeparator + normalName(entries.Name(i));
-            document.m_origins.insert(entryPath, origin);
+            recordOrigin(entryPath, origin);
             recordInside(entries.Value(i), origin, entryPath);
         }
     }

@@ -261,8 +261,9 @@ void VehicleLinter::checkParameters(const VehicleDocument& document, const Entry
                                     QList<LintFinding>& out) const
 {
     NLS_Support& catalogue = NLS_Support::instance();
-    for (const auto& [name, definition] : m_parameters) {
-        const ParameterEdit edit(name, definition, document);
+    for (const PreparedParameter& parameter : m_parameters) {
+        const ParameterEdit edit = parameter.over(document);
+        const QString& name = parameter.name();
         // Only values of this file: an included file is checked on its own.
         if (edit.origin() != ParameterEdit::Origin::File || !edit.inheritedFrom().isEmpty())
             continue;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "editor/PreparedParameter.h"
 #include "lint/LintFinding.h"
 #include "lint/TextScanner.h"
 #include "text/OptionValue.h"
@@ -52,8 +53,8 @@ private:
     OptionValue m_config;
     // Folder -> its names, letter case folded -> as written.
     mutable QHash<QString, QHash<QString, QString>> m_listings;
-    // The parameters of the configuration: their names and definitions.
-    QList<QPair<QString, OptionValue>> m_parameters;
+    // The parameters of the configuration, their definitions read once.
+    QList<PreparedParameter> m_parameters;
 };
 
 } // namespace korvane

@@ -241,9 +241,43 @@ QString System::Replace(const QString& Texte, const QString& TexteRecherche,
     }
 }
 
+namespace {
+
+// Split with a separator and a token of at most one character each: the tokens stay in
+// the pieces, so a piece is the text between two separators met outside the tokens, and
+// a separator that ends the text ends the last piece without starting another.
+QStringList splitOnCharacters(const QString& text, const QString& separator, const QString& token)
+{
+    QStringList pieces;
+    const bool cuts = !separator.isEmpty();
+    const bool quotes = !token.isEmpty();
+    const QChar cut = cuts ? separator.front() : QChar();
+    const QChar quote = quotes ? token.front() : QChar();
+    bool inside = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quotes && c == quote) {
+            inside = !inside;
+        } else if (cuts && !inside && c == cut) {
+            pieces << text.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    if (start < text.size() || pieces.isEmpty())
+        pieces << text.mid(start);
+    return pieces;
+}
+
+} // namespace
+
 QStringList System::Split(const QString& Chaine, const QString& Separateur,
                           const QString& StartEndToken)
 {
+    // One-character separators and tokens (key paths, value lists) are cut in one pass
+    // without building pieces a character at a time: key paths are split on every look-up.
+    if (Separateur.size() <= 1 && StartEndToken.size() <= 1)
+        return splitOnCharacters(Chaine, Separateur, StartEndToken);
     QStringList pieces;
     QString piece;
     bool inside = false;

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/PreparedParameter.h"
+
+#include "editor/VehicleDocument.h"
+#include "util/Error.h"
+
+namespace korvane {
+
+PreparedParameter::PreparedParameter(const QString& name, const OptionValue& definition)
+    : m_name(name), m_definition(definition)
+{
+    try {
+        m_pattern.emplace(name, definition, VehicleDocument());
+    } catch (const Error&) {
+        // Raised again, at the file it concerns, by over().
+    }
+}
+
+ParameterEdit PreparedParameter::over(const VehicleDocument& document) const
+{
+    if (m_pattern)
+        return m_pattern->over(document);
+    return ParameterEdit(m_name, m_definition, document);
+}
+
+} // namespace korvane
