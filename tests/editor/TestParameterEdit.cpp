@@ -304,6 +304,26 @@ private slots:
         QCOMPARE(first, fileName);
     }
 
+    void fileNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        const QList<QPair<const char*, bool>> rows{
+            {"30", true},     {"-2.5", true}, {"+.5", true},  {"5.", true},     {"1e6", true},
+            {"1.5E-3", true}, {"007", true},  {"", false},    {".", false},     {"+", false},
+            {"-.", false},    {"1e", false},  {"1e+", false}, {"e5", false},    {"1.2.3", false},
+            {"1,5", false},   {"3kg", false}, {" 3", false},  {"1e400", false}, {"--1", false}};
+        for (const auto& [text, number] : rows)
+            QTest::newRow(*text ? text : "empty") << QString::fromLatin1(text) << number;
+    }
+    // A number as files write it: the rule that cuts a value from its unit.
+    void fileNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QCOMPARE(ParameterEdit::isFileNumber(text), number);
+    }
+
     // A definition read once shows a file as one read for it, and a faulty one still
     // fails where it is used, file by file, with the reader's error.
     void preparedParameters()

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <cmath>
 
@@ -277,9 +276,34 @@ QString ParameterEdit::shownValue() const
 
 bool ParameterEdit::isFileNumber(QStringView text)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!number.match(text).hasMatch())
+    // [+-]? (digits [. digits?] | . digits) ([eE] [+-]? digits)?, read by hand: a value
+    // with a unit is tried at every length, for every parameter of every file checked.
+    qsizetype i = 0;
+    const auto digits = [&text, &i] {
+        const qsizetype from = i;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+        return i - from;
+    };
+    const auto sign = [&text, &i] {
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+    };
+    sign();
+    qsizetype mantissa = digits();
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        sign();
+        if (digits() == 0)
+            return false;
+    }
+    if (i != text.size())
         return false;
     bool ok = false;
     const double value = QLocale::c().toDouble(text, &ok);

@@ -380,6 +380,9 @@ void VehicleDocument::refresh()
 
 QString VehicleDocument::originOf(const QString& key, bool* found) const
 {
+    // Without included files every entry is the file's own.
+    if (!found && m_origins.isEmpty())
+        return QString();
     // The entries along the key; a position among the words of a value ends the walk.
     OptionValue current = m_effective;
     QString path;
@@ -409,6 +412,8 @@ QString VehicleDocument::originOf(const QString& key, bool* found) const
 
 bool VehicleDocument::isGivenTwice(const QString& key) const
 {
+    if (m_givenTwice.isEmpty())
+        return false;
     QString path;
     for (const QString& segment : System::Split(key, QStringLiteral(" "), QStringLiteral("\"")))
         path += kPathSeparator + normalName(segment);

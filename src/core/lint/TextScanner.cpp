@@ -292,7 +292,7 @@ void TextScanner::scan(const QString& text)
         }
         break;
     }
-    m_text.clear();
+    m_text = QStringView();
 }
 
 } // namespace korvane

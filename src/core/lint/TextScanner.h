@@ -79,7 +79,8 @@ private:
     void add(Place place, LintFinding::Severity severity, const QString& message, const char* rule);
     void closeFallenOut();
 
-    QString m_text;
+    // The text being scanned (the caller's, for the length of scan()).
+    QStringView m_text;
     qsizetype m_position = 0;
     qsizetype m_lineStart = 0;
     int m_line = 1;
