@@ -41,7 +41,7 @@ void TreeReader::Frame::reset()
     started = plusSeen = join = plusBefore = false;
 }
 
-void TreeReader::Frame::add(QString name, OptionValue value)
+inline void TreeReader::Frame::add(QString name, OptionValue value)
 {
     entries.emplace_back(std::move(name), std::move(value));
 }
@@ -139,7 +139,9 @@ OptionValue TreeReader::readAll()
     return std::move(m_tree);
 }
 
-QStringView TreeReader::nextToken()
+// The functions run for every token are declared inline: the compiler then makes one loop
+// of them, which reads as fast as a single function would.
+inline QStringView TreeReader::nextToken()
 {
     if (!m_usePushedBack) {
         const QStringView token = m_reader.ReadView();
@@ -153,7 +155,7 @@ QStringView TreeReader::nextToken()
     return m_pushedBack.view();
 }
 
-void TreeReader::readToken(QStringView token)
+inline void TreeReader::readToken(QStringView token)
 {
     if (!frame().started)
         readFirstWord(token);
@@ -168,7 +170,7 @@ void TreeReader::readToken(QStringView token)
 }
 
 // The first token of a block: any word, even "(" or "+", is taken as it is.
-void TreeReader::readFirstWord(QStringView token)
+inline void TreeReader::readFirstWord(QStringView token)
 {
     if (isToken(token, u')')) {
         // An unmatched ")" at the top level is skipped; it does not end the text.
@@ -185,7 +187,7 @@ void TreeReader::readFirstWord(QStringView token)
     f.started = true;
 }
 
-void TreeReader::openBlock()
+inline void TreeReader::openBlock()
 {
     Frame& f = frame();
     if (!f.pending.isEmpty())
@@ -202,7 +204,7 @@ void TreeReader::openBlock()
     block.plusBefore = plusBefore;
 }
 
-void TreeReader::closeBlock()
+inline void TreeReader::closeBlock()
 {
     // An unmatched ")" at the top level is skipped; it does not end the text.
     if (m_depth == 1)
@@ -216,7 +218,7 @@ void TreeReader::closeBlock()
     endBlock(f.close(finishedRecord()), m_tokenStart);
 }
 
-void TreeReader::readPlus()
+inline void TreeReader::readPlus()
 {
     Frame& f = frame();
     f.plusSeen = true;
@@ -227,7 +229,7 @@ void TreeReader::readPlus()
 
 // A word joins the words before it, and may yet become the name of a block; the empty
 // token at the end of the text ends the block with the words still pending, as a ")".
-void TreeReader::readWord(QStringView token)
+inline void TreeReader::readWord(QStringView token)
 {
     Frame& f = frame();
     f.pending.join(f.current, f.join);
@@ -240,7 +242,7 @@ void TreeReader::readWord(QStringView token)
         endBlock(f.close(finishedRecord()), kNoClose);
 }
 
-void TreeReader::endBlock(OptionValue value, qsizetype close)
+inline void TreeReader::endBlock(OptionValue value, qsizetype close)
 {
     if (m_layout)
         recordBlockEnd(value, close);
@@ -251,7 +253,7 @@ void TreeReader::endBlock(OptionValue value, qsizetype close)
         addToParent(std::move(value));
 }
 
-void TreeReader::addToParent(OptionValue value)
+inline void TreeReader::addToParent(OptionValue value)
 {
     Frame& parent = frame();
     const QString& name = sharedName(parent.current.view());
@@ -317,7 +319,7 @@ void TreeReader::recordTop()
     top.plusAtClose = m_how.plusAtClose;
 }
 
-const QString& TreeReader::sharedName(QStringView name)
+inline const QString& TreeReader::sharedName(QStringView name)
 {
     std::size_t h = std::size_t(name.size());
     for (const QChar c : name)
