@@ -75,7 +75,7 @@ public:
     bool endsInsideBlock() const { return m_endsInsideBlock; }
 
 private:
-    friend class TokenUtils;
+    friend class TreeReader;
 
     QString m_text;
     bool m_read = false;

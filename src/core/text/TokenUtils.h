@@ -11,7 +11,11 @@ namespace korvane {
 
 class TextLayout;
 
-// Reading, querying, updating and writing structured-text trees.
+// Reading, querying, updating and writing structured-text trees: the one entry to the text
+// engine. The work is done by one class per role: TreeReader reads a text into a tree (and
+// its layout), KeyPath finds and stores values at key paths, TreeTextWriter writes a tree
+// or a value as text. The file handling, the escape rules and the text conversions stay
+// here.
 class TokenUtils
 {
 public:
@@ -92,18 +96,6 @@ public:
     // Joins the words A and B of a block: with a blank, or after a "+" directly, two
     // quoted pieces becoming one quoted text.
     static void JoinWords(QString& A, QStringView B, bool plus);
-
-private:
-    static int FindEntry(const OptionValue& iFile, const QString& segment);
-
-    static bool setValueAt(OptionValue& iFile, const QString& iKey, const OptionValue& iValue,
-                           bool iCreate, bool iFirstTime, int depth, QString* refusal);
-    // `flush`, when given, takes the text made so far whenever it has grown large.
-    static void appendText(QString& out, const OptionValue& value, int level, bool forFile,
-                           const std::function<void(const QString&)>* flush = nullptr);
-    static OptionValue readTree(const QString& text, bool header, bool simulatorQuotes,
-                                bool* endedInOpenQuote, TextLayout* layout);
-    static OptionValue readQuotes(const QString& text, bool header, TextLayout* layout);
 };
 
 } // namespace korvane
