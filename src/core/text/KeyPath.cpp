@@ -81,11 +81,13 @@ int KeyPath::find(const OptionValue& iFile, const QString& segment)
         return 0;
     const QStringView key = System::TrimBlanks(segment);
     const cOptions& list = *iFile.list();
+    // Letter case aside, names of other lengths never match (case folding keeps the
+    // length): the lengths are compared first, as most names of a block differ in length.
     for (int i = 1; i <= list.Count(); ++i) {
         const QStringView name = System::TrimBlanks(list.Name(i));
-        if (name.compare(key, Qt::CaseInsensitive) == 0)
+        if (name.size() == key.size() && name.compare(key, Qt::CaseInsensitive) == 0)
             return i;
-        if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"' &&
+        if (name.size() == key.size() + 2 && name.front() == u'"' && name.back() == u'"' &&
             name.mid(1, name.size() - 2).compare(key, Qt::CaseInsensitive) == 0)
             return i;
     }
