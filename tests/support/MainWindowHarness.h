@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "../nls/RecordingSink.h"
+#include "RecordingSink.h"
 #include "controls/dlgDialog.h"
 #include "editor/ParameterListBox.h"
 #include "editor/frmPrincipal.h"
