@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestFiles.h"
 #include "editor/ParameterEdit.h"
 #include "editor/VehicleDocument.h"
 #include "text/TokenUtils.h"
@@ -14,6 +15,7 @@
 #include <sys/resource.h>
 
 using namespace korvane;
+using korvane::test::bytesOf;
 
 namespace {
 
@@ -27,12 +29,6 @@ QString writeWide(const QString& path, const QString& text)
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
     return path;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const QString kHeader = TokenUtils::header() + QStringLiteral("\r\n\r\n");
