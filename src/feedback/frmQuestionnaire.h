@@ -18,8 +18,6 @@ class QRadioButton;
 
 namespace korvane {
 
-class MessageWindow;
-
 // The feedback questionnaire: five questions shown one at a time, Previous, Next, and Cancel,
 // which becomes Finish on the last question and sends the answers to the author.
 //
