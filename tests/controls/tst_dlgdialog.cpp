@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExpectError.h"
 #include "controls/CheckedFileDialog.h"
 #include "controls/dlgDialog.h"
 #include "util/Error.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 using namespace korvane;
+using korvane::test::expectError;
 
 namespace {
 
@@ -291,14 +293,10 @@ private slots:
         d.setFileName(QStringLiteral("before.eng"));
         d.setFlags(0x280804);
 
-        try {
-            d.ShowOpen();
-            QFAIL("no error raised");
-        } catch (const Error& e) {
-            QCOMPARE(e.number(), 32755);
-            QCOMPARE(e.source(), QStringLiteral("dlgDialog.ShowDialog"));
-            QCOMPARE(e.description(), QStringLiteral("Cancel was selected"));
-        }
+        const std::optional<Error> e =
+            expectError(32755, QStringLiteral("dlgDialog.ShowDialog"), [&] { d.ShowOpen(); });
+        QVERIFY(e);
+        QCOMPARE(e->description(), QStringLiteral("Cancel was selected"));
         QCOMPARE(user.calls, 1);
         QVERIFY(!user.visible);
         QVERIFY(d.CancelPressed());
@@ -485,13 +483,7 @@ private slots:
         d.setFileTitle(QString(fileTitleLength, u't'));
 
         if (fails) {
-            try {
-                d.ShowOpen();
-                QFAIL("no error raised");
-            } catch (const Error& e) {
-                QCOMPARE(e.number(), 5);
-                QCOMPARE(e.source(), QStringLiteral("dlgDialog.ShowDialog"));
-            }
+            QVERIFY(expectError(5, QStringLiteral("dlgDialog.ShowDialog"), [&] { d.ShowOpen(); }));
             QCOMPARE(user.calls, 0);
             QVERIFY(!d.CancelPressed());
             QCOMPARE(d.FileName().size(), fileNameLength);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExpectError.h"
 #include "editor/ConfigurationFile.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
@@ -13,6 +14,7 @@
 #include <memory>
 
 using namespace korvane;
+using korvane::test::expectError;
 
 class TestConfigurationFile : public QObject
 {
@@ -482,12 +484,8 @@ void TestConfigurationFile::syntaxErrorLeavesPreviousConfiguration()
     writeFile(path, "Config ( Editor ( \"a\\x\" ) )");
     ConfigurationFile configuration;
     configuration.load(QStringLiteral(KORVANE_TEST_DATA "/editor/Parameters.txt"));
-    try {
-        configuration.load(path);
-        QFAIL("an escape the reader does not accept must be reported");
-    } catch (const Error& e) {
-        QCOMPARE(e.number(), 4765);
-    }
+    // An escape the reader does not accept must be reported.
+    QVERIFY(expectError(4765, {}, [&] { configuration.load(path); }));
     QCOMPARE(configuration.path(), QStringLiteral(KORVANE_TEST_DATA "/editor/Parameters.txt"));
     QCOMPARE(configuration.configSection().list()->Count(), 11);
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExpectError.h"
 #include "editor/ParameterEdit.h"
 #include "editor/SortedParameterList.h"
 #include "editor/Traitement.h"
@@ -11,6 +12,7 @@
 #include <QTest>
 
 using namespace korvane;
+using korvane::test::expectError;
 
 Q_DECLARE_METATYPE(korvane::OptionValue)
 
@@ -167,13 +169,9 @@ void TestTraitement::definitionWithoutNameFails()
     const OptionValue config =
         TokenUtils::GetValue(TokenUtils::ReadText(text, false), QStringLiteral("Config"));
     PlainList list;
-    try {
-        Traitement::FillParameterList(config, list);
-        QFAIL("a parameter without a name cannot be listed");
-    } catch (const Error& e) {
-        QCOMPARE(e.number(), 3);
-        QCOMPARE(e.source(), QStringLiteral("TokenUtils.GetValue"));
-    }
+    // A parameter without a name cannot be listed.
+    QVERIFY(expectError(3, QStringLiteral("TokenUtils.GetValue"),
+                        [&] { Traitement::FillParameterList(config, list); }));
 }
 
 void TestTraitement::sortedListKeepsEqualNamesInOrder()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestFiles.h"
 #include "editor/ParameterEdit.h"
 #include "editor/VehicleDocument.h"
 #include "text/TokenUtils.h"
@@ -10,7 +11,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace korvane;
+using korvane::test::bytesOf;
 
 namespace {
 
@@ -24,12 +29,6 @@ QString writeWide(const QString& path, const QString& text)
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
     return path;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const QString kHeader = TokenUtils::header() + QStringLiteral("\r\n\r\n");
@@ -299,6 +298,45 @@ private slots:
                      ? TokenUtils::GetText(again.tree(), 0, false).section(u' ', 0, 0)
                      : QString(),
                  QStringLiteral("include"));
+    }
+
+    // A save that fails part-way (here at the process's file size limit, as at a full disk)
+    // says why as the system does, and leaves the file and its folder as they were.
+    void saveFailingPartWayKeepsTheFile_data()
+    {
+        QTest::addColumn<bool>("standardLayout");
+        QTest::newRow("layout kept") << false;
+        QTest::newRow("standard layout") << true;
+    }
+    void saveFailingPartWayKeepsTheFile()
+    {
+        QFETCH(bool, standardLayout);
+        QTemporaryDir dir;
+        const QString path = writeWide(dir.filePath(QStringLiteral("acela.eng")), kBase);
+        const QByteArray before = bytesOf(path);
+        VehicleDocument document;
+        document.open(path);
+        QVERIFY(document.setValue(QStringLiteral("Engine MaxPower"), QStringLiteral("5000kW")));
+
+        // Past the limit a write fails with EFBIG instead of the process being stopped.
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous{};
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit halfFile = previous;
+        halfFile.rlim_cur = rlim_t(before.size() / 2);
+        const bool limited = ::setrlimit(RLIMIT_FSIZE, &halfFile) == 0;
+        const bool saved =
+            limited && (standardLayout ? document.saveInStandardLayout() : document.save());
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+
+        QVERIFY(limited);
+        QVERIFY(!saved);
+        QCOMPARE(document.writeError(), QStringLiteral("File too large"));
+        QVERIFY(document.isModified());
+        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("acela.eng")});
     }
 };
 

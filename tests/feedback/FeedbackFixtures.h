@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
-#include <QTcpServer>
 
 namespace korvane {
 
@@ -27,16 +26,6 @@ inline bool installMailAccount(quint16 port)
         return false;
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-// A port on 127.0.0.1 where nobody listens: one a server had a moment ago.
-inline quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
 }
 
 // The catalogue with the tests' language tables, `language` being the current one.

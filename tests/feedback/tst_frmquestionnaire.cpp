@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExpectError.h"
 #include "FeedbackFixtures.h"
 #include "QuestionnaireDriver.h"
 #include "RecordingSink.h"
@@ -33,6 +34,7 @@
 #include <QUrlQuery>
 
 using namespace korvane;
+using korvane::test::expectError;
 
 namespace {
 
@@ -232,14 +234,10 @@ void TestFrmQuestionnaire::loadRefusesOtherControls()
     frmQuestionnaire* window = open();
     auto* foreign = new QLineEdit(window);
     foreign->setObjectName(QStringLiteral("txtAutre"));
-    try {
-        window->Load();
-        QFAIL("no error raised");
-    } catch (const Error& error) {
-        QCOMPARE(error.number(), 1);
-        QCOMPARE(error.source(), QStringLiteral("frmQuestionnaire.Load"));
-        QCOMPARE(error.description(), QStringLiteral("Type QLineEdit"));
-    }
+    const std::optional<Error> error =
+        expectError(1, QStringLiteral("frmQuestionnaire.Load"), [&] { window->Load(); });
+    QVERIFY(error);
+    QCOMPARE(error->description(), QStringLiteral("Type QLineEdit"));
     // Controls named after the question are left to the question's display.
     foreign->setObjectName(QStringLiteral("txtQuest_9"));
     window->Load();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FeedbackFixtures.h"
 #include "ScriptedSmtpServer.h"
+#include "SocketFixture.h"
 #include "feedback/QuestionnaireDispatch.h"
 #include "feedback/QuestionnaireText.h"
 #include "mail/MessageWindow.h"
@@ -181,7 +182,7 @@ void TestQuestionnaireDispatch::serverRefuses()
     const bool listening = !command.isEmpty();
     if (listening)
         server.setReply(command, reply);
-    QVERIFY(installMailAccount(listening ? server.port() : closedPort()));
+    QVERIFY(installMailAccount(listening ? server.port() : SocketFixture::closedPort()));
     QVERIFY(send());
     if (listening)
         QCOMPARE(server.connectionCount(), 1); // the link came after the attempt

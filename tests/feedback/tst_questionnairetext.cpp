@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExpectError.h"
 #include "FeedbackFixtures.h"
 #include "feedback/QuestionnaireText.h"
 #include "nls/NLS_Specifique.h"
@@ -11,6 +12,7 @@
 #include <QUrl>
 
 using namespace korvane;
+using korvane::test::expectError;
 
 namespace {
 
@@ -243,14 +245,12 @@ void TestQuestionnaireText::unknownKindFails()
     OptionValue items = OptionValue::newList();
     items.list()->Add(QStringLiteral("QuestQuery"), QStringLiteral("Checkbox"));
     questions.list()->Add(QStringLiteral("QuestUseful"), items);
-    try {
-        QuestionnaireText::RecuperationTexteQuestionnaire(questions, answers({choices("")}));
-        QFAIL("no error raised");
-    } catch (const Error& error) {
-        QCOMPARE(error.number(), 1);
-        QCOMPARE(error.source(), QStringLiteral("frmQuestionnaire.RecuperationTexteQuestionnaire"));
-        QCOMPARE(error.description(), QStringLiteral("Valeur Checkbox"));
-    }
+    const std::optional<Error> error =
+        expectError(1, QStringLiteral("frmQuestionnaire.RecuperationTexteQuestionnaire"), [&] {
+            QuestionnaireText::RecuperationTexteQuestionnaire(questions, answers({choices("")}));
+        });
+    QVERIFY(error);
+    QCOMPARE(error->description(), QStringLiteral("Valeur Checkbox"));
 }
 
 void TestQuestionnaireText::subject()

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedSmtpServer.h"
+#include "SocketFixture.h"
 #include "mail/MessageWindow.h"
 #include "mail/WinsockBas.h"
 #include "mail/smtpmailer.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTest>
 
 #include <ctime>
@@ -381,12 +381,8 @@ void SmtpMailerTest::timeoutBoundsEachWait()
 
 void SmtpMailerTest::connectionRefused()
 {
-    quint16 port;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
+    const quint16 port = SocketFixture::closedPort();
+    QVERIFY(port != 0);
     QCOMPARE(send(port), qint16(-1));
     QCOMPARE(lastTrace(), QStringLiteral("Error .. No connection"));
     QVERIFY(

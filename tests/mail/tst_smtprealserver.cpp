@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "SocketFixture.h"
 #include "mail/MessageWindow.h"
 #include "mail/WinsockBas.h"
 #include "mail/smtpmailer.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,13 +28,6 @@ bool aiosmtpdAvailable()
     probe.start(Python, {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
     return probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit &&
            probe.exitCode() == 0;
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 bool waitUntilListening(quint16 port, QProcess& server)
@@ -80,7 +73,7 @@ void SmtpRealServerTest::messageArrivesWhole()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString maildir = dir.filePath(QStringLiteral("maildir"));
-    const quint16 port = freePort();
+    const quint16 port = SocketFixture::closedPort();
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     m_server.start(Python,
                    {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"),

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mail/MessageWindow.h"
+#include "SocketFixture.h"
 #include "mail/WinsockBas.h"
 
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QtEndian>
@@ -11,50 +10,6 @@
 #include <sys/socket.h>
 
 using namespace korvane;
-
-namespace {
-
-struct Notification
-{
-    qint32 socket;
-    qint32 event;
-    qint32 error;
-};
-
-// A receiver that writes down every socket notification.
-class RecordingWindow : public MessageWindow
-{
-public:
-    RecordingWindow()
-    {
-        setMessageHandler([this](MessageWindow*, quint32 message, qintptr wParam, qintptr lParam) {
-            if (message == WinsockBas::SocketMessage)
-                notes.append({qint32(wParam), qint32(lParam & 0xFFFF), qint32(lParam >> 16)});
-            return qintptr(0);
-        });
-    }
-    bool has(qint32 event) const { return indexOf(event) >= 0; }
-    qsizetype indexOf(qint32 event) const
-    {
-        for (qsizetype i = 0; i < notes.size(); ++i) {
-            if (notes.at(i).event == event)
-                return i;
-        }
-        return -1;
-    }
-    Notification of(qint32 event) const { return notes.at(indexOf(event)); }
-
-    QList<Notification> notes;
-};
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-} // namespace
 
 class WinsockBasTest : public QObject
 {
@@ -235,7 +190,7 @@ void WinsockBasTest::addressToText()
 
 void WinsockBasTest::port65535FailsBeforeAnything()
 {
-    RecordingWindow window;
+    SocketRecorder window;
     QString peer = QStringLiteral("untouched");
     // 65535 travels in the 16-bit argument as -1.
     QCOMPARE(
@@ -248,24 +203,22 @@ void WinsockBasTest::port65535FailsBeforeAnything()
 
 void WinsockBasTest::noReceiverFails()
 {
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    SocketFixture fixture;
+    QVERIFY(fixture.isListening());
     QString peer;
-    QCOMPARE(WinsockBas::OpenConnection(QStringLiteral("127.0.0.1"), qint16(server.serverPort()),
-                                        peer, nullptr, true),
+    QCOMPARE(WinsockBas::OpenConnection(QStringLiteral("127.0.0.1"), qint16(fixture.port()), peer,
+                                        nullptr, true),
              WinsockBas::InvalidSocket);
 }
 
 void WinsockBasTest::asyncConnectReadAndClose()
 {
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    RecordingWindow window;
-    QString peer;
-    const qint32 socket = WinsockBas::OpenConnection(
-        QStringLiteral("localhost"), qint16(server.serverPort()), peer, &window, true);
+    SocketFixture fixture;
+    QVERIFY(fixture.isListening());
+    SocketRecorder& window = fixture.window();
+    const qint32 socket = fixture.open(QStringLiteral("localhost"));
     QVERIFY(socket > 0);
-    QCOMPARE(peer, QStringLiteral("127.0.0.1:%1").arg(server.serverPort()));
+    QCOMPARE(fixture.peer(), QStringLiteral("127.0.0.1:%1").arg(fixture.port()));
     // Nothing is told from inside the call itself.
     QVERIFY(window.notes.isEmpty());
 
@@ -275,8 +228,8 @@ void WinsockBasTest::asyncConnectReadAndClose()
     QTRY_VERIFY(window.has(WinsockBas::EventWrite));
     QVERIFY(window.indexOf(WinsockBas::EventConnect) < window.indexOf(WinsockBas::EventWrite));
 
-    QTRY_VERIFY(server.hasPendingConnections());
-    QTcpSocket* client = server.nextPendingConnection();
+    QTcpSocket* client = fixture.accept();
+    QVERIFY(client);
     client->write("220 hello\r\n");
     QTRY_VERIFY(window.has(WinsockBas::EventRead));
     QCOMPARE(window.of(WinsockBas::EventRead).socket, socket);
@@ -309,16 +262,13 @@ void WinsockBasTest::asyncConnectReadAndClose()
 
 void WinsockBasTest::resetIsReportedWithItsCode()
 {
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    RecordingWindow window;
-    QString peer;
-    const qint32 socket = WinsockBas::OpenConnection(
-        QStringLiteral("127.0.0.1"), qint16(server.serverPort()), peer, &window, true);
+    SocketFixture fixture;
+    QVERIFY(fixture.isListening());
+    SocketRecorder& window = fixture.window();
+    const qint32 socket = fixture.open();
     QVERIFY(socket > 0);
-    QTRY_VERIFY(window.has(WinsockBas::EventConnect));
-    QTRY_VERIFY(server.hasPendingConnections());
-    QTcpSocket* client = server.nextPendingConnection();
+    QTcpSocket* client = fixture.accept();
+    QVERIFY(client);
     const linger option{1, 0};
     QCOMPARE(::setsockopt(int(client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &option,
                           sizeof option),
@@ -333,9 +283,9 @@ void WinsockBasTest::resetIsReportedWithItsCode()
 
 void WinsockBasTest::refusedIsReportedOnConnect()
 {
-    RecordingWindow window;
+    SocketRecorder window;
     QString peer;
-    const quint16 port = freePort();
+    const quint16 port = SocketFixture::closedPort();
     const qint32 socket =
         WinsockBas::OpenConnection(QStringLiteral("127.0.0.1"), qint16(port), peer, &window, true);
     QVERIFY(socket > 0);
@@ -355,18 +305,16 @@ void WinsockBasTest::refusedIsReportedOnConnect()
 
 void WinsockBasTest::synchronousMode()
 {
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    RecordingWindow window;
-    QString peer;
-    const qint32 socket = WinsockBas::OpenConnection(
-        QStringLiteral("127.0.0.1"), qint16(server.serverPort()), peer, &window, false);
+    SocketFixture fixture;
+    QVERIFY(fixture.isListening());
+    SocketRecorder& window = fixture.window();
+    const qint32 socket = fixture.open(QStringLiteral("127.0.0.1"), false);
     QVERIFY(socket > 0);
-    QCOMPARE(peer, QStringLiteral("127.0.0.1:%1").arg(server.serverPort()));
+    QCOMPARE(fixture.peer(), QStringLiteral("127.0.0.1:%1").arg(fixture.port()));
     // Connected already: it can send at once, and no connect event follows.
     QCOMPARE(WinsockBas::SendOnSocket(socket, QStringLiteral("HELO é\r\n")), 9);
-    QTRY_VERIFY(server.hasPendingConnections());
-    QTcpSocket* client = server.nextPendingConnection();
+    QTcpSocket* client = fixture.accept();
+    QVERIFY(client);
     QTRY_COMPARE(client->bytesAvailable(), 9);
     QCOMPARE(client->readAll(), QByteArray("HELO \xC3\xA9\r\n"));
     client->write("x");
@@ -378,15 +326,11 @@ void WinsockBasTest::synchronousMode()
 
 void WinsockBasTest::sendOnSocket()
 {
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    RecordingWindow window;
-    QString peer;
-    const qint32 socket = WinsockBas::OpenConnection(
-        QStringLiteral("127.0.0.1"), qint16(server.serverPort()), peer, &window, true);
-    QTRY_VERIFY(window.has(WinsockBas::EventConnect));
-    QTRY_VERIFY(server.hasPendingConnections());
-    QTcpSocket* client = server.nextPendingConnection();
+    SocketFixture fixture;
+    QVERIFY(fixture.isListening());
+    const qint32 socket = fixture.open();
+    QTcpSocket* client = fixture.accept();
+    QVERIFY(client);
 
     QCOMPARE(WinsockBas::SendOnSocket(socket, QString()), 0);
     QCOMPARE(WinsockBas::SendOnSocket(socket, QByteArray()), 0);
@@ -401,15 +345,11 @@ void WinsockBasTest::sendOnSocket()
 void WinsockBasTest::largeSendArrivesWhole()
 {
     // More than the connection takes at once: what it cannot take yet is sent as it drains.
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-    RecordingWindow window;
-    QString peer;
-    const qint32 socket = WinsockBas::OpenConnection(
-        QStringLiteral("127.0.0.1"), qint16(server.serverPort()), peer, &window, true);
-    QTRY_VERIFY(window.has(WinsockBas::EventConnect));
-    QTRY_VERIFY(server.hasPendingConnections());
-    QTcpSocket* client = server.nextPendingConnection();
+    SocketFixture fixture;
+    QVERIFY(fixture.isListening());
+    const qint32 socket = fixture.open();
+    QTcpSocket* client = fixture.accept();
+    QVERIFY(client);
 
     QByteArray first(8 * 1024 * 1024, Qt::Uninitialized);
     for (qsizetype i = 0; i < first.size(); ++i)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExpectError.h"
 #include "RecordingSink.h"
 
 #include "nls/NLS_Specifique.h"
@@ -12,6 +13,7 @@
 #include <climits>
 
 using namespace korvane;
+using korvane::test::expectError;
 
 class TestNlsSupport : public QObject
 {
@@ -347,12 +349,9 @@ void TestNlsSupport::mismatchReportsAndFallsBack()
     NLS_Support& nls = NLS_Support::instance();
     // A text without placeholders called with one argument: the translation is reported,
     // then the built-in text, which takes none either; nothing is left to show.
-    try {
-        nls.GetMsg(QStringLiteral("InterfaceQuit"), {QStringLiteral("extra")});
-        QFAIL("no text takes the argument");
-    } catch (const Error& e) {
-        QCOMPARE(e.number(), 3);
-    }
+    // No text takes the argument.
+    QVERIFY(expectError(
+        3, {}, [&] { nls.GetMsg(QStringLiteral("InterfaceQuit"), {QStringLiteral("extra")}); }));
     QCOMPARE(sink.notices.size(), 2);
     QCOMPARE(sink.notices[0].level, 2);
     QCOMPARE(sink.notices[0].title, NLS_Specifique::ApplicationTitle());
@@ -404,13 +403,10 @@ void TestNlsSupport::fixedKeyMismatchFailsAfterReport()
 {
     RecordingSink sink;
     useLanguage(QString());
-    try {
+    // A fixed key with a wrong argument count has no text to fall back to.
+    QVERIFY(expectError(3, QStringLiteral("TokenUtils.GetValue"), [] {
         NLS_Support::instance().GetMsg(QStringLiteral("*InterfaceQuit"), {1});
-        QFAIL("a fixed key with a wrong argument count has no text to fall back to");
-    } catch (const Error& e) {
-        QCOMPARE(e.number(), 3);
-        QCOMPARE(e.source(), QStringLiteral("TokenUtils.GetValue"));
-    }
+    }));
     QCOMPARE(sink.notices.size(), 1);
     QVERIFY(sink.notices[0].text.startsWith(QStringLiteral("Le message *InterfaceQuit ")));
 }
@@ -421,14 +417,11 @@ void TestNlsSupport::unknownKeyFails()
     useLanguage(QStringLiteral("English"));
     for (const QString& key :
          {QStringLiteral("NoSuchKey"), QStringLiteral("*NoSuchKey"), QStringLiteral("*Quoted")}) {
-        try {
-            NLS_Support::instance().GetMsg(key);
-            QFAIL(qPrintable(key + QStringLiteral(" should not be found")));
-        } catch (const Error& e) {
-            QCOMPARE(e.number(), 3);
-            QVERIFY(e.description().contains(u'"' + QString(key).remove(0, key.startsWith(u'*')) +
-                                             u'"'));
-        }
+        const std::optional<Error> e =
+            expectError(3, {}, [&] { NLS_Support::instance().GetMsg(key); });
+        QVERIFY2(e, qPrintable(key + QStringLiteral(" should not be found")));
+        QVERIFY(
+            e->description().contains(u'"' + QString(key).remove(0, key.startsWith(u'*')) + u'"'));
     }
     QVERIFY(sink.notices.isEmpty());
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving keeps the author's layout: the reader's positions and InPlaceWriter, on small
 // golden texts and on the real authors' files.
+#include "TestFiles.h"
 #include "TreeDescribe.h"
 #include "editor/TreeFileWriter.h"
 #include "editor/VehicleDocument.h"
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 using namespace korvane;
+using korvane::test::bytesOf;
 using korvane::test::describe;
 
 namespace {
@@ -24,12 +26,6 @@ const QString kHeader = QStringLiteral("SIMISA@@@@@@@@@@JINX0D0t______");
 QString dataFile(const QString& name)
 {
     return QStringLiteral(KORVANE_TEST_DATA "/text/") + name;
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The lines of a text, each with its line end.
@@ -519,7 +515,7 @@ void TestInPlace::documentSaves()
     QVERIFY(doc.lastSaveKeptLayout());
     QString now = text;
     now.replace(QStringLiteral("2m"), QStringLiteral("5m"));
-    QCOMPARE(TextCodec::decode(readBytes(path)), now);
+    QCOMPARE(TextCodec::decode(bytesOf(path)), now);
 
     // A second change goes into the text just written.
     TokenUtils::SetValue(doc.tree(), QStringLiteral("Engine Power"), OptionValue("3MW"), true,
@@ -527,24 +523,24 @@ void TestInPlace::documentSaves()
     QVERIFY(doc.save());
     now.replace(QStringLiteral("Wagon ( Loco )\r\n"),
                 QStringLiteral("Wagon ( Loco )\r\n    Power ( 3MW )\r\n"));
-    QCOMPARE(TextCodec::decode(readBytes(path)), now);
+    QCOMPARE(TextCodec::decode(bytesOf(path)), now);
 
     // Save As renames in place.
     const QString renamed = dir.filePath(QStringLiteral("New Loco.eng"));
     QVERIFY(doc.saveAs(renamed));
     QVERIFY(doc.lastSaveKeptLayout());
     now.replace(QStringLiteral("( Loco"), QStringLiteral("( \"New Loco\""));
-    QCOMPARE(TextCodec::decode(readBytes(renamed)), now);
+    QCOMPARE(TextCodec::decode(bytesOf(renamed)), now);
 
     // The standard layout on request; later saves keep it.
     QVERIFY(doc.saveInStandardLayout());
     QVERIFY(!doc.lastSaveKeptLayout());
     const QByteArray standard = TreeFileWriter::fileBytes(doc.tree(), true, true);
-    QCOMPARE(readBytes(renamed), standard);
+    QCOMPARE(bytesOf(renamed), standard);
     TokenUtils::SetValue(doc.tree(), QStringLiteral("Wagon Mass"), OptionValue("12t"), true, true);
     QVERIFY(doc.save());
     QVERIFY(doc.lastSaveKeptLayout());
-    QCOMPARE(readBytes(renamed), TreeFileWriter::fileBytes(doc.tree(), true, true));
+    QCOMPARE(bytesOf(renamed), TreeFileWriter::fileBytes(doc.tree(), true, true));
 }
 
 void TestInPlace::realFiles_data()
@@ -606,7 +602,7 @@ void TestInPlace::realFiles()
         QVERIFY(TreeFileWriter::WriteTreeFile(out, tree, layout, true, true,
                                               TextCodec::Encoding::Windows1252, &save));
         QVERIFY(save.kept);
-        QCOMPARE(readBytes(out), TextCodec::encode(r.text, TextCodec::Encoding::Utf16LE));
+        QCOMPARE(bytesOf(out), TextCodec::encode(r.text, TextCodec::Encoding::Utf16LE));
         QCOMPARE(describe(TokenUtils::ReadFile(out, true)), describe(tree));
     };
 

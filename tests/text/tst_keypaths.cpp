@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExpectError.h"
 #include "TreeDescribe.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
@@ -8,6 +9,7 @@
 
 using namespace korvane;
 using korvane::test::describe;
+using korvane::test::expectError;
 
 namespace {
 
@@ -92,14 +94,10 @@ private slots:
         QFETCH(QString, key);
         QFETCH(int, number);
         QFETCH(QString, description);
-        try {
-            TokenUtils::GetValue(wagon(), key);
-            QFAIL("no error raised");
-        } catch (const Error& e) {
-            QCOMPARE(e.number(), number);
-            QCOMPARE(e.source(), QStringLiteral("TokenUtils.GetValue"));
-            QCOMPARE(e.description(), description);
-        }
+        const std::optional<Error> e = expectError(number, QStringLiteral("TokenUtils.GetValue"),
+                                                   [&] { TokenUtils::GetValue(wagon(), key); });
+        QVERIFY(e);
+        QCOMPARE(e->description(), description);
     }
 
     void emptyKeyFindsBlankName()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExpectError.h"
 #include "TreeDescribe.h"
 #include "text/TokenUtils.h"
 #include "util/Error.h"
@@ -8,6 +9,7 @@
 
 using namespace korvane;
 using korvane::test::describe;
+using korvane::test::expectError;
 
 class TestReader : public QObject
 {
@@ -76,12 +78,8 @@ private slots:
 
     void badEscapeProducesNoTree()
     {
-        try {
-            TokenUtils::ReadText(QStringLiteral("A ( B ( \"x\\q\" ) )"), false);
-            QFAIL("no error raised");
-        } catch (const Error& e) {
-            QCOMPARE(e.number(), 4765);
-        }
+        QVERIFY(expectError(
+            4765, {}, [] { TokenUtils::ReadText(QStringLiteral("A ( B ( \"x\\q\" ) )"), false); }));
     }
 
     // Vehicle files: an escape the strict reader refuses is read as the simulator reads it;
@@ -117,12 +115,7 @@ private slots:
         const int depth = TokenUtils::kMaxDepth + 5;
         const QString text = QString(QStringLiteral("A ( ")).repeated(depth) +
                              QString(QStringLiteral(") ")).repeated(depth);
-        try {
-            TokenUtils::ReadText(text, false);
-            QFAIL("no error raised");
-        } catch (const Error& e) {
-            QCOMPARE(e.number(), 28);
-        }
+        QVERIFY(expectError(28, {}, [&] { TokenUtils::ReadText(text, false); }));
         // Nesting just within the limit reads.
         const QString ok = QString(QStringLiteral("A ( ")).repeated(TokenUtils::kMaxDepth) +
                            QString(QStringLiteral(") ")).repeated(TokenUtils::kMaxDepth);
@@ -188,14 +181,10 @@ private slots:
         QTemporaryDir dir;
         QDir(dir.path()).mkdir(QStringLiteral("folder"));
         const QString path = dir.filePath(name);
-        try {
-            TokenUtils::ReadFile(path, true);
-            QFAIL("no error raised");
-        } catch (const Error& e) {
-            QCOMPARE(e.number(), number);
-            QCOMPARE(e.source(), QStringLiteral("TokenUtils.ReadFile"));
-            QCOMPARE(e.description(), QString(description).replace(QStringLiteral("{}"), path));
-        }
+        const std::optional<Error> e = expectError(number, QStringLiteral("TokenUtils.ReadFile"),
+                                                   [&] { TokenUtils::ReadFile(path, true); });
+        QVERIFY(e);
+        QCOMPARE(e->description(), QString(description).replace(QStringLiteral("{}"), path));
     }
 
     void dotFileIsRead()

@@ -2,6 +2,8 @@
 // Regression tests for what the fuzz targets and the benchmarks found in the engine, and
 // for the faster paths of the reader and the writer: each must give what the plain path
 // gives.
+#include "ExpectError.h"
+#include "FailingDevice.h"
 #include "editor/TreeFileWriter.h"
 #include "text/TokenUtils.h"
 #include "text/WordReader.h"
@@ -15,6 +17,7 @@
 #include <QtTest>
 
 using namespace korvane;
+using korvane::test::expectError;
 
 namespace {
 
@@ -72,6 +75,8 @@ private slots:
     void streamedTextMatchesGetText();
     void writeTreeFileStreams();
     void failedWriteLeavesFilesAlone();
+    void writeStopsWhereTheDeviceFails_data();
+    void writeStopsWhereTheDeviceFails();
     void deviceDecodeMatchesBytes_data();
     void deviceDecodeMatchesBytes();
 };
@@ -241,12 +246,9 @@ void TestRobustness::readerDepthLimit()
     // Written and read again, the deepest tree keeps its depth.
     QCOMPARE(fileForm(TokenUtils::ReadText(fileForm(deepest), false)), fileForm(deepest));
 
-    try {
-        TokenUtils::ReadText(nested(TokenUtils::kMaxDepth + 1), false);
-        QFAIL("a block nested one level too deep was read");
-    } catch (const Error& e) {
-        QCOMPARE(e.number(), 28);
-    }
+    // A block nested one level too deep is not read.
+    QVERIFY(expectError(28, {},
+                        [] { TokenUtils::ReadText(nested(TokenUtils::kMaxDepth + 1), false); }));
 }
 
 void TestRobustness::narrowBytesReadBack_data()
@@ -368,16 +370,52 @@ void TestRobustness::failedWriteLeavesFilesAlone()
     OptionValue bad = OptionValue::newList();
     bad.list()->Add(QStringLiteral("Wagon"), good);
     bad.list()->Add(QStringLiteral("Broken"), OptionValue());
-    try {
-        TreeFileWriter::WriteTreeFile(path, bad, true, true);
-        QFAIL("a tree holding an undefined value was written");
-    } catch (const Error& e) {
-        QCOMPARE(e.number(), 1);
-    }
+    QVERIFY(expectError(1, {}, [&] { TreeFileWriter::WriteTreeFile(path, bad, true, true); }));
     QVERIFY(!QFile::exists(path + QStringLiteral(".bak")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("loco.eng")});
+}
+
+void TestRobustness::writeStopsWhereTheDeviceFails_data()
+{
+    QTest::addColumn<bool>("wide");
+    // The device's room: `share` of the file's bytes, plus `extra` bytes.
+    QTest::addColumn<double>("share");
+    QTest::addColumn<int>("extra");
+    QTest::newRow("wide, no room") << true << 0.0 << 0;
+    QTest::newRow("wide, one byte") << true << 0.0 << 1;
+    QTest::newRow("wide, half") << true << 0.5 << 0;
+    QTest::newRow("wide, all but the last byte") << true << 1.0 << -1;
+    QTest::newRow("wide, room for all") << true << 1.0 << 0;
+    QTest::newRow("narrow, half") << false << 0.5 << 0;
+    QTest::newRow("narrow, room for all") << false << 1.0 << 0;
+}
+
+// The file's bytes go to the device until it refuses one: the write then fails with the
+// device's reason, and what the device took is the beginning of the file.
+void TestRobustness::writeStopsWhereTheDeviceFails()
+{
+    QFETCH(bool, wide);
+    QFETCH(double, share);
+    QFETCH(int, extra);
+    QString source;
+    // Enough entries for an .eng file to be written in many pieces.
+    constexpr int kEntries = 500;
+    for (int i = 0; i < kEntries; ++i)
+        source += QStringLiteral("Engine ( E%1 Name ( \"Loco %1\" ) Mass ( 80t ) )\r\n").arg(i);
+    const OptionValue tree = TokenUtils::ReadText(source, false);
+    const QByteArray expected = TreeFileWriter::fileBytes(tree, wide, true);
+    const qint64 capacity = qint64(double(expected.size()) * share) + extra;
+    const QString reason = QStringLiteral("No space left on device");
+
+    FailingDevice device(capacity, reason);
+    const bool written = TreeFileWriter::writeTree(device, tree, wide, true);
+
+    QCOMPARE(written, capacity >= expected.size());
+    QCOMPARE(device.taken(), expected.left(capacity));
+    if (!written)
+        QCOMPARE(device.errorString(), reason);
 }
 
 void TestRobustness::deviceDecodeMatchesBytes_data()

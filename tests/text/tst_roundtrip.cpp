@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestFiles.h"
 #include "TreeDescribe.h"
 #include "editor/TreeFileWriter.h"
 #include "text/TokenUtils.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 using namespace korvane;
+using korvane::test::bytesOf;
 using korvane::test::describe;
 
 namespace {
@@ -17,12 +19,6 @@ namespace {
 QString dataFile(const QString& name)
 {
     return QStringLiteral(KORVANE_TEST_DATA "/text/") + name;
-}
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The words of a text, quotes and escapes resolved the way the reader resolves them;
@@ -128,12 +124,12 @@ private:
         QVERIFY(
             TreeFileWriter::WriteTreeFile(third, TokenUtils::ReadFile(second, true), true, true));
         // Saving again gives the same bytes.
-        QCOMPARE(readBytes(third), readBytes(second));
+        QCOMPARE(bytesOf(third), bytesOf(second));
         if (treeKept)
-            QCOMPARE(readBytes(second), readBytes(first));
+            QCOMPARE(bytesOf(second), bytesOf(first));
 
         // The written file has the .eng layout.
-        const QByteArray bytes = readBytes(first);
+        const QByteArray bytes = bytesOf(first);
         QVERIFY(bytes.startsWith("\xFF\xFE"
                                  "S\0I\0M\0I\0S\0A\0@\0"));
         QVERIFY(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
@@ -142,11 +138,11 @@ private:
 
         // No word of the original text is lost.
         TextCodec::Encoding encoding;
-        QString text = TextCodec::decode(readBytes(path), &encoding);
+        QString text = TextCodec::decode(bytesOf(path), &encoding);
         if (text.trimmed().startsWith(QStringLiteral("SIMISA@")))
             text = text.mid(text.indexOf(u'\n'));
         const auto before = wordsOf(text);
-        const auto after = wordsOf(TextCodec::decode(readBytes(second)));
+        const auto after = wordsOf(TextCodec::decode(bytesOf(second)));
         for (auto it = before.keyBegin(); it != before.keyEnd(); ++it) {
             const QString word = *it;
             QVERIFY2(

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExpectError.h"
 #include "text/WordReader.h"
 #include "util/Error.h"
 
 #include <QtTest>
 
 using namespace korvane;
+using korvane::test::expectError;
 
 namespace {
 
@@ -81,14 +83,10 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, description);
-        try {
-            tokens(text);
-            QFAIL("no error raised");
-        } catch (const Error& e) {
-            QCOMPARE(e.number(), 4765);
-            QCOMPARE(e.source(), QStringLiteral("WordReader.ReadItem"));
-            QCOMPARE(e.description(), description);
-        }
+        const std::optional<Error> e =
+            expectError(4765, QStringLiteral("WordReader.ReadItem"), [&] { tokens(text); });
+        QVERIFY(e);
+        QCOMPARE(e->description(), description);
     }
 
     void readToEndDoesNotMove()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExpectError.h"
 #include "TreeDescribe.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
@@ -8,6 +9,7 @@
 
 using namespace korvane;
 using korvane::test::describe;
+using korvane::test::expectError;
 
 namespace {
 
@@ -151,14 +153,11 @@ private slots:
         QFETCH(bool, isNull);
         QFETCH(QString, description);
         const OptionValue bad = isNull ? OptionValue::null() : OptionValue();
-        try {
+        const std::optional<Error> e = expectError(1, QStringLiteral("TokenUtils.GetText"), [&] {
             TokenUtils::GetText(single("A", bad), 0, true);
-            QFAIL("no error raised");
-        } catch (const Error& e) {
-            QCOMPARE(e.number(), 1);
-            QCOMPARE(e.source(), QStringLiteral("TokenUtils.GetText"));
-            QCOMPARE(e.description(), description);
-        }
+        });
+        QVERIFY(e);
+        QCOMPARE(e->description(), description);
     }
 
     // Whatever a text holds, what is written reads back to the same tree.

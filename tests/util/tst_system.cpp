@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExpectError.h"
 #include "util/Error.h"
 #include "util/System.h"
 
@@ -6,6 +7,7 @@
 #include <QtTest>
 
 using namespace korvane;
+using korvane::test::expectError;
 
 class TestSystem : public QObject
 {
@@ -206,12 +208,8 @@ private slots:
         QCOMPARE(System::WaitForShell(QStringLiteral("sh"),
                                       {QStringLiteral("-c"), QStringLiteral("exit 3")}),
                  3);
-        try {
-            System::WaitForShell(QStringLiteral("/no/such/program"), {});
-            QFAIL("no error raised");
-        } catch (const Error& e) {
-            QCOMPARE(e.number(), 53);
-        }
+        QVERIFY(expectError(53, {},
+                            [] { System::WaitForShell(QStringLiteral("/no/such/program"), {}); }));
     }
 
     void replace_data()

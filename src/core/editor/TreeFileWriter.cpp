@@ -38,12 +38,12 @@ QByteArray wideStart(bool header)
     return bytes;
 }
 
-// A write the system takes only in part is taken up again at the rest: only the write that
-// takes nothing tells why (a full disk), and its reason becomes the file's error text.
-bool writeAll(QFileDevice& file, const QByteArray& bytes)
+} // namespace
+
+bool TreeFileWriter::writeAll(QIODevice& device, const QByteArray& bytes)
 {
     for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
         if (written <= 0)
             return false;
         done += written;
@@ -51,7 +51,21 @@ bool writeAll(QFileDevice& file, const QByteArray& bytes)
     return true;
 }
 
-} // namespace
+bool TreeFileWriter::writeTree(QIODevice& device, const OptionValue& tree, bool wide, bool header,
+                               TextCodec::Encoding narrow)
+{
+    if (!wide)
+        return writeAll(device, fileBytes(tree, wide, header, narrow));
+    // Written piece by piece: a large tree is never held whole as text or bytes.
+    bool written = true;
+    QByteArray bytes = wideStart(header);
+    TokenUtils::WriteText(tree, [&](const QString& piece) {
+        TextCodec::appendUtf16LE(bytes, piece);
+        written = written && writeAll(device, bytes);
+        bytes.resize(0);
+    });
+    return written && writeAll(device, bytes);
+}
 
 void TreeFileWriter::makeBackup(const QString& path)
 {
@@ -152,19 +166,8 @@ bool TreeFileWriter::WriteTreeFile(const QString& path, const OptionValue& tree,
 bool TreeFileWriter::WriteTreeFile(const QString& path, const OptionValue& tree, bool wide,
                                    bool header, TextCodec::Encoding narrow, QString* errorString)
 {
-    return saveFile(path, errorString, [&](QSaveFile& file) {
-        if (!wide)
-            return writeAll(file, fileBytes(tree, wide, header, narrow));
-        // Written piece by piece: a large tree is never held whole as text or bytes.
-        bool written = true;
-        QByteArray bytes = wideStart(header);
-        TokenUtils::WriteText(tree, [&](const QString& piece) {
-            TextCodec::appendUtf16LE(bytes, piece);
-            written = written && writeAll(file, bytes);
-            bytes.resize(0);
-        });
-        return written && writeAll(file, bytes);
-    });
+    return saveFile(path, errorString,
+                    [&](QSaveFile& file) { return writeTree(file, tree, wide, header, narrow); });
 }
 
 bool TreeFileWriter::saveFile(const QString& path, QString* errorString,

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class QIODevice;
 class QSaveFile;
 
 namespace korvane {
@@ -62,6 +63,13 @@ public:
     static QByteArray fileBytes(const OptionValue& tree, bool wide, bool header,
                                 TextCodec::Encoding narrow = TextCodec::Encoding::Windows1252);
 
+    // Writes the bytes of fileBytes to `device` as WriteTreeFile writes them into the new
+    // file: an .eng file's text piece by piece, never held whole. False when the device
+    // refuses a write; its errorString then says why, and what it took is a beginning of
+    // the file's bytes.
+    static bool writeTree(QIODevice& device, const OptionValue& tree, bool wide, bool header,
+                          TextCodec::Encoding narrow = TextCodec::Encoding::Windows1252);
+
     // Copies path to path + ".bak" with the file's mode (and owner and group where the
     // process may set them); the previous backup stays until the new one is complete, and
     // a symbolic link at the backup's name is replaced, never written through. Raises
@@ -72,6 +80,10 @@ public:
     static void makeBackup(const QString& path, const QString& backupPath);
 
 private:
+    // Writes all of `bytes`: a write the device takes only in part is taken up again at the
+    // rest; only the write that takes nothing tells why (a full disk), in the device's
+    // errorString.
+    static bool writeAll(QIODevice& device, const QByteArray& bytes);
     // Replaces the file at `path` with what `writeContent` writes: never over a device or a
     // pipe, with the file's mode, owner and group, the previous file as its backup.
     static bool saveFile(const QString& path, QString* errorString,

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mail/SendMailCommand.h"
 
+#include "mail/MailSession.h"
 #include "mail/MailText.h"
-#include "mail/MessageWindow.h"
-#include "mail/WinsockBas.h"
 #include "mail/smtpmailer.h"
 #include "util/TextCodec.h"
 
@@ -133,17 +132,13 @@ int SendMailCommand::run(const QStringList& args, QTextStream& out, QTextStream&
     }
     const Restore traceSink([&] { smtpmailer::setTraceSink(std::move(traceBefore)); });
 
-    QString description;
-    WinsockBas::StartSockets(description);
-    MessageWindow window;
-    smtpmailer::AttachMessageHandler(&window);
+    MailSession session;
     const qint16 result = smtpmailer::SendMailMessage(
         parser.value(server), qint16(quint16(portNumber)), parser.value(from), parser.value(to),
         parser.value(fromName), parser.value(toName), parser.value(from), parser.value(subject),
         body);
     // As the questionnaire does when it closes: drop the connection, give the window back.
-    smtpmailer::closeSocket();
-    smtpmailer::DetachMessageHandler(&window);
+    session.end();
 
     out << result << '\n';
     out.flush();

@@ -6,8 +6,7 @@
 #include "feedback/LaunchSettings.h"
 #include "feedback/QuestionnaireDispatch.h"
 #include "feedback/QuestionnaireText.h"
-#include "mail/MessageWindow.h"
-#include "mail/WinsockBas.h"
+#include "mail/MailSession.h"
 #include "mail/smtpmailer.h"
 #include "nls/NLS_Specifique.h"
 #include "nls/NLS_Support.h"
@@ -79,10 +78,7 @@ frmQuestionnaire::frmQuestionnaire(QWidget* owner) : QWidget(owner), m_owner(own
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
 
-    QString description;
-    WinsockBas::StartSockets(description);
-    m_messageWindow = new MessageWindow(this);
-    smtpmailer::AttachMessageHandler(m_messageWindow);
+    m_mail = std::make_unique<MailSession>(this);
 
     setWindowIcon(owner ? owner->windowIcon() : QApplication::windowIcon());
     setWindowTitle(NLS_Specifique::ApplicationTitle());
@@ -490,8 +486,7 @@ void frmQuestionnaire::unload(bool showOwner)
             m_owner->show();
     }
     m_holdingOwner = false;
-    smtpmailer::closeSocket();
-    smtpmailer::DetachMessageHandler(m_messageWindow);
+    m_mail->end();
 }
 
 } // namespace korvane

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "mail/MailSession.h"
 #include "text/OptionValue.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -14,8 +17,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace korvane {
-
-class MessageWindow;
 
 // The feedback questionnaire: five questions shown one at a time, Previous, Next, and Cancel,
 // which becomes Finish on the last question and sends the answers to the author.
@@ -52,7 +53,7 @@ public:
     int questionCount() const;
     const OptionValue& questions() const { return m_questions; }
     const OptionValue& answers() const { return m_answers; }
-    MessageWindow* messageWindow() const { return m_messageWindow; }
+    MessageWindow* messageWindow() const { return m_mail->window(); }
     // True while the answers are being sent: the window then refuses to close.
     bool isSending() const { return m_sending; }
     // True when Escape presses cmdAnnuler (every question but the last).
@@ -83,7 +84,8 @@ private:
     int textHeight(const QString& text, int width, bool wrap) const;
 
     QPointer<QWidget> m_owner;
-    MessageWindow* m_messageWindow = nullptr;
+    // The mail client's hold on its socket notifications, while the window is open.
+    std::unique_ptr<MailSession> m_mail;
 
     // Controls, named as the window's design names them; index 0 of each array is the hidden
     // template, the elements made for the current question follow.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "../nls/RecordingSink.h"
+#include "RecordingSink.h"
+#include "TestFiles.h"
 #include "controls/dlgDialog.h"
 #include "editor/ParameterListBox.h"
 #include "editor/frmPrincipal.h"
@@ -86,11 +87,7 @@ public:
         return QStringLiteral(KORVANE_TEST_DATA "/editor/") + name;
     }
 
-    static QByteArray readBytes(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    static QByteArray readBytes(const QString& file) { return test::bytesOf(file); }
 
     // Writes bytes to a file of the test folder (sub-folders are made) and returns its path.
     QString writeFile(const QString& name, const QByteArray& bytes) const

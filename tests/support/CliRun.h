@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QFile>
+#include "TestFiles.h"
+
 #include <QProcess>
 #include <QStringList>
 
@@ -29,16 +30,7 @@ inline Run cli(const QStringList& args, const QStringList& prefix = {})
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-inline QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using korvane::test::bytesOf;
+using korvane::test::writeBytes;
 
 } // namespace clirun
