@@ -115,7 +115,8 @@ OptionValue readIncluded(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(75, QStringLiteral("VehicleDocument.open"), file.errorString());
+        throw Error(ErrorNumber::PathFileAccess, QStringLiteral("VehicleDocument.open"),
+                    file.errorString());
     const QString text = TextCodec::decode(file);
     const qsizetype lineEnd = text.indexOf(u'\n');
     return TokenUtils::ReadText(lineEnd < 0 ? QString() : text.mid(lineEnd + 1), false,
@@ -233,7 +234,8 @@ struct VehicleDocument::Merge
             included.shownPath = shown;
             try {
                 if (!QFileInfo(absolute).isFile())
-                    throw Error(4, QStringLiteral("VehicleDocument.open"), absolute);
+                    throw Error(ErrorNumber::NoSuchFile, QStringLiteral("VehicleDocument.open"),
+                                absolute);
                 included.tree = readIncluded(absolute);
             } catch (const Error&) {
                 included.missing = true;

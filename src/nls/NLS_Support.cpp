@@ -110,7 +110,7 @@ NLS_Support& NLS_Support::instance()
     return catalogue;
 }
 
-void NLS_Support::SendMsg(int iLevel, const QString& iText, const QVariantList& iOthers)
+void NLS_Support::SendMsg(Console::Level iLevel, const QString& iText, const QVariantList& iOthers)
 {
     Console::instance().WriteLine(iLevel, GetMsg(iText, iOthers));
 }
