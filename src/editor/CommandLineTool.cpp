@@ -12,6 +12,7 @@
 #include "nls/Console.h"
 #include "nls/NLS_Support.h"
 #include "nls/StreamConsoleSink.h"
+#include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
@@ -901,9 +902,7 @@ int CommandLineTool::messages(const QStringList& arguments)
 
     const cOptions& keys = *catalogue.builtInTable().list();
     for (int i = 1; i <= keys.Count(); ++i) {
-        QString text = catalogue.storedText(keys.Name(i));
-        if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"')
-            text = text.mid(1, text.size() - 2);
+        const QString text = Quoting::unquoted(catalogue.storedText(keys.Name(i)));
         m_out << keys.Name(i) << '\t' << text << '\n';
     }
     return Success;

@@ -3,6 +3,7 @@
 
 #include "editor/Traitement.h"
 #include "editor/VehicleDocument.h"
+#include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/WordReader.h"
 #include "util/System.h"
@@ -23,11 +24,6 @@ constexpr int kShownDigits = 15;
 QString textOf(const OptionValue& value)
 {
     return TokenUtils::displayText(value);
-}
-
-bool isQuoted(const QString& s)
-{
-    return s.size() >= 2 && s.front() == u'"' && s.back() == u'"';
 }
 
 QString withSeparator(const QString& folder)
@@ -95,8 +91,7 @@ QString ParameterEdit::descriptionOf(const OptionValue& definition)
 {
     QString description = textOf(Traitement::localizedEntry(
         definition, QStringLiteral("Description"), OptionValue(QString())));
-    if (description.startsWith(u'"'))
-        description = description.mid(1, description.size() - 2);
+    description = Quoting::unquotedFromOpening(description);
     return description.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
 }
 
@@ -180,9 +175,8 @@ void ParameterEdit::readValue(const VehicleDocument& document)
         m_suffix = body.mid(end);
         body.truncate(end);
     }
-    m_quoted = isQuoted(body);
-    if (m_quoted)
-        body = body.mid(1, body.size() - 2);
+    m_quoted = Quoting::isQuoted(body);
+    body = Quoting::unquoted(body);
     m_storedBody = body;
 
     // Where the value comes from is said unless something about the value itself is.
@@ -306,7 +300,7 @@ QString ParameterEdit::storedText(const QString& body) const
 {
     QString text = body;
     if (m_quoted || (typeIs("string") && !isBareWord(text)))
-        text = u'"' + text + u'"';
+        text = Quoting::quoted(text);
     if (text.isEmpty())
         text = QStringLiteral("\"\"");
     return text + m_suffix;
@@ -357,10 +351,10 @@ ParameterEdit::Result ParameterEdit::commit(VehicleDocument& document, const QSt
         if (found && text == m_text)
             return {Outcome::Unchanged, {}};
         QString path = text;
-        if (path.startsWith(u'"')) {
-            path = System::TrimBlanks(path).toString();
-            path = path.mid(1, path.size() - 2);
-        }
+        // A typed path opening with a quote is taken as quoted, its blanks after the end
+        // quote aside.
+        if (path.startsWith(u'"'))
+            path = Quoting::unquotedFromOpening(System::TrimBlanks(path).toString());
         // Written with the separator this value already uses; backslashes are doubled in
         // the file's syntax.
         const QChar separator = m_storedBody.contains(u'\\') ? u'\\' : u'/';
@@ -376,7 +370,7 @@ ParameterEdit::Result ParameterEdit::commit(VehicleDocument& document, const QSt
             path.replace(u'/', QStringLiteral("\\\\"));
         QString stored = path;
         if (m_quoted || !found || !isBareWord(stored))
-            stored = u'"' + stored + u'"';
+            stored = Quoting::quoted(stored);
         newText = stored;
         break;
     }

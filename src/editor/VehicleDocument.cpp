@@ -2,6 +2,7 @@
 #include "editor/VehicleDocument.h"
 
 #include "editor/TreeFileWriter.h"
+#include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/WordReader.h"
 #include "text/cOptions.h"
@@ -28,10 +29,7 @@ constexpr QChar kPathSeparator = u'/';
 // A name without the blanks and the quotes around it.
 QStringView bareName(QStringView name)
 {
-    QStringView n = System::TrimBlanks(name);
-    if (n.size() >= 2 && n.front() == u'"' && n.back() == u'"')
-        n = n.mid(1, n.size() - 2);
-    return n;
+    return Quoting::unquoted(System::TrimBlanks(name));
 }
 
 // A name as entries are compared: blanks around, quotes and letter case aside.

@@ -18,6 +18,7 @@
 #include "nls/NLS_Support.h"
 #include "shell/ShellExecuteModule.h"
 #include "shell/mCreateAssociation.h"
+#include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
@@ -320,10 +321,10 @@ bool frmPrincipal::startUp(const QString& configurationPath, const QString& comm
         return true;
     }
     QString path = commandLine;
-    if (path.startsWith(u'"')) {
-        path = System::TrimBlanks(commandLine).toString();
-        path = path.mid(1, path.size() - 2);
-    }
+    // A command line opening with a quote is taken as quoted, its blanks after the end quote
+    // aside.
+    if (path.startsWith(u'"'))
+        path = Quoting::unquotedFromOpening(System::TrimBlanks(commandLine).toString());
     if (FileAttributes::kindOf(System::NativePath(path)) == FileAttributes::Kind::Missing) {
         SendMsg(Console::Critical, QStringLiteral("MessageFileNotFound"), {path});
         return false;
@@ -1151,8 +1152,7 @@ void frmPrincipal::mnuEditionManuelle_Click()
         if (!CommitValue())
             return;
         QString editor = textOf(TokenUtils::GetValue(m_configSection, QStringLiteral("Editor")));
-        if (editor.size() >= 2 && editor.startsWith(u'"') && editor.endsWith(u'"'))
-            editor = editor.mid(1, editor.size() - 2);
+        editor = Quoting::unquoted(editor);
         if (editor.isEmpty())
             editor = defaultEditorCommand();
         if (m_document.isModified()) {

@@ -2,6 +2,7 @@
 #include "nls/NLS_Support.h"
 
 #include "nls/Console.h"
+#include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/System.h"
@@ -13,11 +14,6 @@
 namespace korvane {
 
 namespace {
-
-bool isQuoted(const QString& text)
-{
-    return text.size() >= 2 && text.front() == u'"' && text.back() == u'"';
-}
 
 bool isDigit(QChar c)
 {
@@ -91,8 +87,7 @@ QVariantList settled(QVariantList arguments)
 // and single backslashes.
 QString unescaped(QString text)
 {
-    if (isQuoted(text))
-        text = text.mid(1, text.size() - 2);
+    text = Quoting::unquoted(text);
     text = System::Replace(text, QStringLiteral("\\n"), QStringLiteral("\r\n"));
     return System::Replace(text, QStringLiteral("\\\\"), QStringLiteral("\\"));
 }
@@ -165,8 +160,7 @@ QString NLS_Support::Init(QString& oDefaultLanguageText, const OptionValue& iLan
     QString name = TokenUtils::GetText(
         TokenUtils::GetValue(language, QStringLiteral("Default"), OptionValue(QString())), 0,
         false);
-    if (isQuoted(name))
-        name = name.mid(1, name.size() - 2);
+    name = Quoting::unquoted(name);
     SetCurrentLanguage(name, language);
     return name;
 }
