@@ -3,6 +3,7 @@
 
 #include "editor/Traitement.h"
 #include "editor/VehicleDocument.h"
+#include "text/NumberPrefix.h"
 #include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/WordReader.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <cmath>
 
@@ -66,22 +66,22 @@ struct NumberAndUnit
 
 NumberAndUnit splitNumberAndUnit(const QString& text, const QStringList& units)
 {
-    static const QString numberCharacters = QStringLiteral("0123456789.+-Ee");
-    qsizetype end = 0;
-    while (end < text.size() && numberCharacters.contains(text[end]))
-        ++end;
-    for (qsizetype cut = end; cut > 0; --cut) {
-        if (!ParameterEdit::isFileNumber(QStringView(text).left(cut)))
-            continue;
+    // Every number the text begins with, the longest first: each shorter one is the longest
+    // within the characters before the last end.
+    const auto numberWithin = [&text](qsizetype limit) {
+        return NumberPrefix::read(QStringView(text).left(limit), NumberPrefix::Syntax::File);
+    };
+    for (NumberPrefix::Result number = numberWithin(text.size()); number.found;
+         number = numberWithin(number.length - 1)) {
+        const qsizetype cut = number.length;
         const int choice = findChoice(units, text.mid(cut));
         if (choice >= 0 || cut == text.size())
             return {text.left(cut), text.mid(cut), choice};
     }
     // No listed unit: the longest number, and what follows it as the unit.
-    for (qsizetype cut = end; cut > 0; --cut) {
-        if (ParameterEdit::isFileNumber(QStringView(text).left(cut)))
-            return {text.left(cut), text.mid(cut), -1};
-    }
+    const NumberPrefix::Result longest = numberWithin(text.size());
+    if (longest.found)
+        return {text.left(longest.length), text.mid(longest.length), -1};
     return {QString(), text, -1};
 }
 
@@ -250,13 +250,7 @@ QString ParameterEdit::shownValue() const
 
 bool ParameterEdit::isFileNumber(QStringView text)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!number.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    return ok && std::isfinite(value);
+    return NumberPrefix::isNumber(text, NumberPrefix::Syntax::File);
 }
 
 bool ParameterEdit::readNumber(const QString& text, double* value)
