@@ -119,8 +119,9 @@ public:
     bool CancelPressed() const { return m_cancelPressed; }
 
     // A dialog that ends without a file sets CancelPressed and, with CancelError, raises
-    // error 32755 "Cancel was selected". A preset FileName of MaxFileSize characters or
-    // more (or a FileTitle of 260 or more) raises error 5 before any dialog opens.
+    // ErrorNumber::CancelSelected (32755, "Cancel was selected"); callers take only that one
+    // as a cancel. A preset FileName of MaxFileSize characters or more (or a FileTitle of 260
+    // or more) raises ErrorNumber::InvalidArgument (5) before any dialog opens.
     void ShowOpen();
     void ShowSave();
 

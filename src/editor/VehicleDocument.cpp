@@ -503,7 +503,7 @@ QString VehicleDocument::vehicleName(const QString& fileName)
     if (plain)
         return fileName;
     // Inside quotes a backslash would start an escape; the writer escapes quotes.
-    return u'"' + QString(fileName).replace(u'\\', QStringLiteral("\\\\")) + u'"';
+    return Quoting::quoted(QString(fileName).replace(u'\\', QStringLiteral("\\\\")));
 }
 
 bool VehicleDocument::isReadOnly(const QString& path)
