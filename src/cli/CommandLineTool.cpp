@@ -12,6 +12,7 @@
 #include "nls/Console.h"
 #include "nls/NLS_Support.h"
 #include "nls/StreamConsoleSink.h"
+#include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
@@ -78,62 +79,146 @@ QString oneLine(const QString& display)
 
 CommandLineTool::CommandLineTool(QTextStream& out, QTextStream& err) : m_out(out), m_err(err) {}
 
+namespace {
+
+using Argument = CommandLineTool::Argument;
+
+// A word the user gives: FILE.
+Argument word(const QString& name)
+{
+    return {name, QString(), false, false};
+}
+
+// One or more words: FILE...
+Argument words(const QString& name)
+{
+    return {name, QString(), false, true};
+}
+
+// An option with its value: [--config PATH], or --server H when it is required.
+Argument option(const QString& name, const QString& value, bool optional = true)
+{
+    return {name, value, optional, false};
+}
+
+// An option on its own: [--force].
+Argument flag(const QString& name)
+{
+    return {name, QString(), true, false};
+}
+
+} // namespace
+
+QString CommandLineTool::Argument::synopsis() const
+{
+    QString text = name;
+    if (!value.isEmpty())
+        text += u' ' + value;
+    if (repeated)
+        text += QStringLiteral("...");
+    return optional ? u'[' + text + u']' : text;
+}
+
+QString CommandLineTool::Command::synopsis() const
+{
+    QStringList parts;
+    for (const Argument& argument : arguments)
+        parts << argument.synopsis();
+    return parts.join(u' ');
+}
+
 const QList<CommandLineTool::Command>& CommandLineTool::commands()
 {
-    // One declaration per command: its usage line, what it does, and how it runs. The
-    // usage text, the errors and the manual page are all made from this table.
+    using E = ExitCode;
+    const Argument config = option(QStringLiteral("--config"), QStringLiteral("PATH"));
+    // One declaration per command: its name and arguments (its usage line), what it does,
+    // how it runs and the exit codes it ends with. The usage text, the errors and the
+    // manual page are all made from this table.
     static const QList<Command> table = {
-        {QStringLiteral("dump"), QStringLiteral("FILE"),
-         QStringLiteral("the file's tree, as the editor shows values"), &CommandLineTool::dump},
-        {QStringLiteral("get"), QStringLiteral("[--raw] [--effective] FILE KEY"),
+        {QStringLiteral("dump"),
+         {word(QStringLiteral("FILE"))},
+         QStringLiteral("the file's tree, as the editor shows values"),
+         &CommandLineTool::dump,
+         {E::Success, E::FileError, E::UsageError}},
+        {QStringLiteral("get"),
+         {flag(QStringLiteral("--raw")), flag(QStringLiteral("--effective")),
+          word(QStringLiteral("FILE")), word(QStringLiteral("KEY"))},
          QStringLiteral("the value at KEY, as typed (--raw: as the file writes it); "
                         "--effective: in the vehicle as the simulator combines it (includes, "
                         "the last of duplicates)"),
-         &CommandLineTool::get},
+         &CommandLineTool::get,
+         {E::Success, E::FileError, E::UsageError, E::KeyNotFound}},
         {QStringLiteral("set"),
-         QStringLiteral("FILE KEY VALUE [--force] [--effective] [--config PATH]"),
+         {word(QStringLiteral("FILE")), word(QStringLiteral("KEY")), word(QStringLiteral("VALUE")),
+          flag(QStringLiteral("--force")), flag(QStringLiteral("--effective")), config},
          QStringLiteral("store VALUE (as get shows it) at KEY and save FILE (backup FILE.bak); "
                         "a key that a parameter edits takes VALUE as the editor does and "
                         "checks it (exit 4 when refused; --force stores it anyway); "
                         "--effective: where the simulator will use it, as the editor does "
                         "(never into an included file)"),
-         &CommandLineTool::set},
+         &CommandLineTool::set,
+         {E::Success, E::FileError, E::UsageError, E::KeyNotFound, E::ValueRefused}},
         {QStringLiteral("set --param"),
-         QStringLiteral("NAME VALUE FILE... [--dry-run] [--force] [--config PATH]"),
+         {word(QStringLiteral("NAME")), word(QStringLiteral("VALUE")),
+          words(QStringLiteral("FILE")), flag(QStringLiteral("--dry-run")),
+          flag(QStringLiteral("--force")), config},
          QStringLiteral("the parameter NAME (as the editor lists it) takes VALUE in every file "
                         "(a folder: its .eng and .wag files), each saved with its backup; a "
                         "summary at the end; --dry-run writes nothing and prints what would "
                         "change (exit 4 when a file refused the value, 1 when one could not be "
                         "read or saved)"),
-         &CommandLineTool::set},
-        {QStringLiteral("write"), QStringLiteral("FILE OUT"),
-         QStringLiteral("write FILE's tree to OUT in the .eng layout"), &CommandLineTool::write},
-        {QStringLiteral("check"), QStringLiteral("FILE... [--format text|json] [--config PATH]"),
+         &CommandLineTool::setParameterInFiles,
+         {E::Success, E::FileError, E::UsageError, E::ValueRefused}},
+        {QStringLiteral("write"),
+         {word(QStringLiteral("FILE")), word(QStringLiteral("OUT"))},
+         QStringLiteral("write FILE's tree to OUT in the .eng layout"),
+         &CommandLineTool::write,
+         {E::Success, E::FileError, E::UsageError}},
+        {QStringLiteral("check"),
+         {words(QStringLiteral("FILE")),
+          option(QStringLiteral("--format"), QStringLiteral("text|json")), config},
          QStringLiteral("the faults of each file (a folder: its .eng and .wag files) as "
                         "FILE:LINE:COLUMN: error|warning: message [rule], then a summary; exit "
                         "0 clean, 1 warnings only, 2 errors"),
-         &CommandLineTool::check},
+         &CommandLineTool::check,
+         {E::Success, E::CheckWarnings, E::CheckErrors, E::UsageError}},
         {QStringLiteral("table"),
-         QStringLiteral("FILE... [--params NAME,...] [--format tsv|csv] [--config PATH]"),
+         {words(QStringLiteral("FILE")),
+          option(QStringLiteral("--params"), QStringLiteral("NAME,...")),
+          option(QStringLiteral("--format"), QStringLiteral("tsv|csv")), config},
          QStringLiteral("one row per file, one column per parameter: the values the editor "
                         "shows (includes combined), for spreadsheets"),
-         &CommandLineTool::table},
-        {QStringLiteral("params"), QStringLiteral("FILE [--config PATH]"),
+         &CommandLineTool::table,
+         {E::Success, E::FileError, E::UsageError}},
+        {QStringLiteral("params"),
+         {word(QStringLiteral("FILE")), config},
          QStringLiteral("every parameter of the configuration as the editor shows it in FILE: "
                         "name, value (\"\u2014\" when absent), the included file that supplies "
                         "it, the note of the value area (empty columns at the end left out); "
                         "in list order"),
-         &CommandLineTool::params},
-        {QStringLiteral("messages"), QStringLiteral("[--config PATH] [--language NAME]"),
+         &CommandLineTool::params,
+         {E::Success, E::FileError, E::UsageError}},
+        {QStringLiteral("messages"),
+         {config, option(QStringLiteral("--language"), QStringLiteral("NAME"))},
          QStringLiteral("every message key with its stored text in that language (default: "
                         "the configuration's start language)"),
-         &CommandLineTool::messages},
+         &CommandLineTool::messages,
+         {E::Success, E::FileError, E::UsageError}},
         {QStringLiteral("send-mail"),
-         QStringLiteral("--server H --port P --from ADDR --to ADDR [--from-name N] "
-                        "[--to-name N] [--subject S] --body-file F [--timeout S] [--trace]"),
+         {option(QStringLiteral("--server"), QStringLiteral("H"), false),
+          option(QStringLiteral("--port"), QStringLiteral("P"), false),
+          option(QStringLiteral("--from"), QStringLiteral("ADDR"), false),
+          option(QStringLiteral("--to"), QStringLiteral("ADDR"), false),
+          option(QStringLiteral("--from-name"), QStringLiteral("N")),
+          option(QStringLiteral("--to-name"), QStringLiteral("N")),
+          option(QStringLiteral("--subject"), QStringLiteral("S")),
+          option(QStringLiteral("--body-file"), QStringLiteral("F"), false),
+          option(QStringLiteral("--timeout"), QStringLiteral("S")),
+          flag(QStringLiteral("--trace"))},
          QStringLiteral("send one mail over SMTP (exit 0 sent, 1 refused, 4 no answer in "
                         "time; --timeout bounds each wait)"),
-         &CommandLineTool::sendMail},
+         &CommandLineTool::sendMail,
+         {E::Success, E::UsageError, E::MailRefused, E::MailBodyUnreadable, E::MailTimedOut}},
     };
     return table;
 }
@@ -149,7 +234,7 @@ const CommandLineTool::Command* CommandLineTool::findCommand(const QString& name
 
 QString CommandLineTool::commandUsage(const Command& command)
 {
-    return QStringLiteral("korvane-cli [--no-header] %1 %2").arg(command.name, command.synopsis);
+    return QStringLiteral("korvane-cli [--no-header] %1 %2").arg(command.name, command.synopsis());
 }
 
 namespace {
@@ -173,6 +258,32 @@ QString folded(const QString& text, int indent, int width)
 
 constexpr int kHelpIndent = 25;
 constexpr int kHelpWidth = 62;
+// A command's own help: two blanks in, within 80 columns.
+constexpr int kCommandHelpIndent = 2;
+constexpr int kCommandHelpWidth = 78;
+
+// "N description (commands)" for each of the meanings, in the table's order.
+QStringList exitCodeLines(const QList<ExitCode::Meaning>& meanings, bool withCommands)
+{
+    QStringList lines;
+    for (const ExitCode::Entry& entry : ExitCode::table()) {
+        if (!meanings.contains(entry.meaning))
+            continue;
+        QString line = QString::number(entry.number) + u' ';
+        if (withCommands && !entry.commands.isEmpty())
+            line += entry.commands + QStringLiteral(": ");
+        lines << line + entry.description;
+    }
+    return lines;
+}
+
+QList<ExitCode::Meaning> allMeanings()
+{
+    QList<ExitCode::Meaning> meanings;
+    for (const ExitCode::Entry& entry : ExitCode::table())
+        meanings << entry.meaning;
+    return meanings;
+}
 
 } // namespace
 
@@ -180,7 +291,7 @@ QString CommandLineTool::usage()
 {
     QString text = QStringLiteral("Usage: korvane-cli [--no-header] COMMAND ...\n");
     for (const Command& command : commands()) {
-        text += QStringLiteral("  ") + command.name + u' ' + command.synopsis + u'\n';
+        text += QStringLiteral("  ") + command.name + u' ' + command.synopsis() + u'\n';
         text += folded(command.help, kHelpIndent, kHelpWidth);
     }
     text += QStringLiteral(
@@ -192,8 +303,19 @@ QString CommandLineTool::usage()
         "  --config PATH          (set, params, messages) the configuration file; default:\n"
         "                         the first Configuration.txt next to korvane-cli, in\n"
         "                         $XDG_CONFIG_HOME/Korvane/ or in <prefix>/share/korvane/\n"
-        "Exit codes: 0 success, 1 a file could not be read or written, 2 usage, 3 key not\n"
-        "found (or cannot be set), 4 a value refused by its parameter's check.\n");
+        "Exit codes:\n");
+    for (const QString& line : exitCodeLines(allMeanings(), true))
+        text += QStringLiteral("  ") + line + u'\n';
+    return text;
+}
+
+QString CommandLineTool::commandHelp(const Command& command)
+{
+    QString text = QStringLiteral("Usage: ") + commandUsage(command) + u'\n' +
+                   folded(command.help, kCommandHelpIndent, kCommandHelpWidth) +
+                   QStringLiteral("Exit codes:\n");
+    for (const QString& line : exitCodeLines(command.exitCodes, false))
+        text += folded(line, kCommandHelpIndent, kCommandHelpWidth);
     return text;
 }
 
@@ -216,7 +338,7 @@ QString CommandLineTool::manualPage()
             .arg(QStringLiteral(KORVANE_VERSION));
     for (const Command& command : commands())
         page += QStringLiteral(".TP\n.B %1 %2\n%3\n")
-                    .arg(escaped(command.name), escaped(command.synopsis), escaped(command.help));
+                    .arg(escaped(command.name), escaped(command.synopsis()), escaped(command.help));
     page += QStringLiteral(
         ".TP\n.B \\-\\-version\nthe program's version\n"
         ".SH OPTIONS\n.TP\n.B \\-\\-no\\-header\nfiles have no header line and are written as "
@@ -224,33 +346,35 @@ QString CommandLineTool::manualPage()
         ".TP\n.BI \\-\\-config \" PATH\"\nthe configuration file (set, params, messages); by "
         "default the first Configuration.txt next to korvane-cli, in "
         "$XDG_CONFIG_HOME/Korvane/ or in the installation's share/korvane/\n"
-        ".SH EXIT STATUS\n0 success, 1 a file could not be read or written, 2 usage, 3 key "
-        "not found (or cannot be set), 4 a value refused by its parameter's check.\n"
-        ".SH SEE ALSO\n.BR korvane (1)\n");
+        ".SH EXIT STATUS\n");
+    for (const QString& line : exitCodeLines(allMeanings(), true))
+        page += QStringLiteral(".TP\n.B %1\n%2\n")
+                    .arg(line.section(u' ', 0, 0), escaped(line.section(u' ', 1)));
+    page += QStringLiteral(".SH SEE ALSO\n.BR korvane (1)\n");
     return page;
 }
 
-int CommandLineTool::usageError(const QString& message)
+ExitCode::Meaning CommandLineTool::usageError(const QString& message)
 {
     if (!message.isEmpty())
         m_err << "korvane-cli: " << message << "\n";
     m_err << usage();
     m_err.flush();
-    return UsageError;
+    return ExitCode::UsageError;
 }
 
-int CommandLineTool::usageError(const Command& command, const QString& message)
+ExitCode::Meaning CommandLineTool::usageError(const Command& command, const QString& message)
 {
     // The command named, and its own usage line.
     m_err << "korvane-cli " << command.name << ": " << message << "\n"
           << "Usage: " << commandUsage(command) << "\n";
     m_err.flush();
-    return UsageError;
+    return ExitCode::UsageError;
 }
 
-int CommandLineTool::sendMail(const QStringList& args)
+ExitCode::Meaning CommandLineTool::sendMail(const QStringList& args)
 {
-    return SendMailCommand::run(args, m_out, m_err);
+    return SendMailCommand::send(args, m_out, m_err);
 }
 
 int CommandLineTool::run(const QStringList& arguments)
@@ -263,26 +387,30 @@ int CommandLineTool::run(const QStringList& arguments)
             args << a;
     }
     if (args.isEmpty())
-        return usageError(QString());
-    const QString name = args.takeFirst();
+        return ExitCode::number(usageError(QString()));
+    QString name = args.takeFirst();
     if (name == QStringLiteral("--version")) {
         m_out << "korvane-cli " << KORVANE_VERSION << "\n";
-        return Success;
+        return ExitCode::number(ExitCode::Success);
     }
     if (name == QStringLiteral("--help") || name == QStringLiteral("help")) {
         m_out << usage();
-        return Success;
+        return ExitCode::number(ExitCode::Success);
     }
     if (name == QStringLiteral("--manual-page")) {
         m_out << manualPage();
-        return Success;
+        return ExitCode::number(ExitCode::Success);
     }
+    // "set --param" is a command of its own wherever --param stands among set's words.
+    const QString withParam = name + QStringLiteral(" --param");
+    if (args.contains(QStringLiteral("--param")) && findCommand(withParam))
+        name = withParam;
     const Command* command = findCommand(name);
     if (!command)
-        return usageError(QStringLiteral("unknown command: ") + name);
+        return ExitCode::number(usageError(QStringLiteral("unknown command: ") + name));
     if (args.contains(QStringLiteral("--help"))) {
-        m_out << "Usage: " << commandUsage(*command) << "\n" << folded(command->help, 2, 78);
-        return Success;
+        m_out << commandHelp(*command);
+        return ExitCode::number(ExitCode::Success);
     }
     m_command = command;
     // Notices of the catalogue go to stderr while the command runs.
@@ -290,23 +418,23 @@ int CommandLineTool::run(const QStringList& arguments)
     ConsoleSink* const previous = Console::instance().setSink(&notices);
     const auto restore = qScopeGuard([previous] { Console::instance().setSink(previous); });
     try {
-        return (this->*command->run)(args);
+        return ExitCode::number((this->*command->run)(args));
     } catch (const Error& e) {
         m_err << "korvane-cli: error " << e.number() << ": " << e.description() << "\n";
-        return FileError;
+        return ExitCode::number(ExitCode::FileError);
     }
 }
 
-int CommandLineTool::dump(const QStringList& args)
+ExitCode::Meaning CommandLineTool::dump(const QStringList& args)
 {
     if (args.size() != 1)
         return usageError(*m_command, QStringLiteral("takes one file"));
     const OptionValue tree = TokenUtils::ReadFile(args[0], m_header, nullptr, escapes());
     m_out << TokenUtils::GetText(tree, 0, false);
-    return Success;
+    return ExitCode::Success;
 }
 
-int CommandLineTool::get(const QStringList& arguments)
+ExitCode::Meaning CommandLineTool::get(const QStringList& arguments)
 {
     QStringList args = arguments;
     const bool effective = args.removeAll(QStringLiteral("--effective")) > 0;
@@ -330,18 +458,13 @@ int CommandLineTool::get(const QStringList& arguments)
             m_out << TokenUtils::displayText(value) << "\n";
     } catch (const Error& e) {
         m_err << "korvane-cli: " << firstLine(e.description()) << ' ' << args[0] << "\n";
-        return KeyNotFound;
+        return ExitCode::KeyNotFound;
     }
-    return Success;
+    return ExitCode::Success;
 }
 
-int CommandLineTool::set(const QStringList& arguments)
+ExitCode::Meaning CommandLineTool::set(const QStringList& arguments)
 {
-    // set --param NAME VALUE FILE...: one parameter over many files.
-    if (arguments.contains(QStringLiteral("--param"))) {
-        m_command = findCommand(QStringLiteral("set --param"));
-        return setParameterInFiles(arguments);
-    }
     QStringList args = arguments;
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
     const bool effective = args.removeAll(QStringLiteral("--effective")) > 0;
@@ -391,22 +514,23 @@ int CommandLineTool::set(const QStringList& arguments)
         if (!refusal.isEmpty()) {
             m_err << "korvane-cli: key \"" << key << "\" cannot be set in " << path << ": "
                   << refusal << "; nothing was written\n";
-            return KeyNotFound;
+            return ExitCode::KeyNotFound;
         }
         if (TokenUtils::GetValue(effective ? document.effectiveTree() : document.tree(), key,
                                  OptionValue::null())
                 .isNull()) {
             m_err << "korvane-cli: key \"" << key << "\" was not found in " << path
                   << "; nothing was written\n";
-            return KeyNotFound;
+            return ExitCode::KeyNotFound;
         }
-        return Success;
+        return ExitCode::Success;
     }
     return saveDocument(document);
 }
 
-int CommandLineTool::setParameter(const ParameterEdit& edit, VehicleDocument& document,
-                                  const QString& value, bool force, bool save)
+ExitCode::Meaning CommandLineTool::setParameter(const ParameterEdit& edit,
+                                                VehicleDocument& document, const QString& value,
+                                                bool force, bool save)
 {
     NLS_Support& catalogue = NLS_Support::instance();
     int choice = -1;
@@ -419,48 +543,48 @@ int CommandLineTool::setParameter(const ParameterEdit& edit, VehicleDocument& do
             m_err << "korvane-cli: " << m_messagePrefix << edit.name() << ": "
                   << catalogue.GetMsg(QStringLiteral("MessageChoiceNotListed"), {value})
                   << "; nothing was written (--force stores it anyway)\n";
-            return ValueRefused;
+            return ExitCode::ValueRefused;
         }
         if (choice < 0) {
             document.setValue(edit.key(), TokenUtils::storedText(value));
-            return save ? saveDocument(document) : Success;
+            return save ? saveDocument(document) : ExitCode::Success;
         }
     }
     const ParameterEdit::Result result = edit.commit(document, value, choice, force);
     switch (result.outcome) {
     case ParameterEdit::Outcome::Stored:
-        return save ? saveDocument(document) : Success;
+        return save ? saveDocument(document) : ExitCode::Success;
     case ParameterEdit::Outcome::Unchanged:
-        return Success;
+        return ExitCode::Success;
     case ParameterEdit::Outcome::NeedsConfirmation:
         m_err << "korvane-cli: " << m_messagePrefix << edit.name() << ": "
               << catalogue.GetMsg(QStringLiteral("MessageFileNotFound"), {value})
               << "; nothing was written (--force stores it anyway)\n";
-        return ValueRefused;
+        return ExitCode::ValueRefused;
     case ParameterEdit::Outcome::Rejected:
         m_err << "korvane-cli: " << m_messagePrefix << edit.name() << ": "
               << catalogue.GetMsg(result.reason.key, result.reason.args)
               << "; nothing was written (--force stores it anyway)\n";
-        return ValueRefused;
+        return ExitCode::ValueRefused;
     case ParameterEdit::Outcome::NotStored:
         break;
     }
     m_err << "korvane-cli: " << m_messagePrefix << edit.name() << ": "
           << catalogue.GetMsg(result.reason.key, result.reason.args) << "; nothing was written\n";
-    return KeyNotFound;
+    return ExitCode::KeyNotFound;
 }
 
-int CommandLineTool::saveDocument(VehicleDocument& document)
+ExitCode::Meaning CommandLineTool::saveDocument(VehicleDocument& document)
 {
     if (!document.save()) {
         m_err << "korvane-cli: " << document.path()
               << " could not be written: " << document.writeError() << "\n";
-        return FileError;
+        return ExitCode::FileError;
     }
-    return Success;
+    return ExitCode::Success;
 }
 
-int CommandLineTool::write(const QStringList& args)
+ExitCode::Meaning CommandLineTool::write(const QStringList& args)
 {
     if (args.size() != 2)
         return usageError(*m_command, QStringLiteral("takes a file and an output file"));
@@ -475,9 +599,9 @@ int CommandLineTool::write(const QStringList& args)
     QString why;
     if (!TreeFileWriter::WriteTreeFile(args[1], tree, m_header, m_header, narrow, &why)) {
         m_err << "korvane-cli: " << args[1] << " could not be written: " << why << "\n";
-        return FileError;
+        return ExitCode::FileError;
     }
-    return Success;
+    return ExitCode::Success;
 }
 
 void CommandLineTool::forEachFile(const QStringList& names,
@@ -535,7 +659,7 @@ void CommandLineTool::endProgress()
     m_lastProgress = -1;
 }
 
-int CommandLineTool::check(const QStringList& arguments)
+ExitCode::Meaning CommandLineTool::check(const QStringList& arguments)
 {
     QStringList args = arguments;
     QString configPath = ConfigurationFile::defaultPath();
@@ -550,7 +674,15 @@ int CommandLineTool::check(const QStringList& arguments)
     const bool json = format == QStringLiteral("json");
 
     ConfigurationFile configuration;
-    configuration.load(configPath);
+    try {
+        configuration.load(configPath);
+    } catch (const Error& e) {
+        // check's own codes leave no room for a file error: a check that cannot be made
+        // counts as errors found, not as warnings.
+        m_err << "korvane-cli: " << configPath << ": error " << e.number() << ": "
+              << firstLine(e.description()) << "\n";
+        return ExitCode::CheckErrors;
+    }
     initCatalogue(configuration);
     const VehicleLinter linter(configuration.configSection());
 
@@ -609,7 +741,9 @@ int CommandLineTool::check(const QStringList& arguments)
               << (warnings == 1 ? " warning\n" : " warnings\n");
     }
     // The linter's own codes: 0 clean, 1 warnings only, 2 errors.
-    return errors > 0 ? CheckErrors : warnings > 0 ? CheckWarnings : Success;
+    return errors > 0     ? ExitCode::CheckErrors
+           : warnings > 0 ? ExitCode::CheckWarnings
+                          : ExitCode::Success;
 }
 
 namespace {
@@ -634,7 +768,7 @@ QString cell(const QString& text, bool csv)
 
 } // namespace
 
-int CommandLineTool::table(const QStringList& arguments)
+ExitCode::Meaning CommandLineTool::table(const QStringList& arguments)
 {
     QStringList args = arguments;
     QString configPath = ConfigurationFile::defaultPath();
@@ -681,7 +815,7 @@ int CommandLineTool::table(const QStringList& arguments)
         header << cell(column.first, csv);
     m_out << header.join(separator) << '\n';
 
-    int result = Success;
+    ExitCode::Meaning result = ExitCode::Success;
     int files = 0;
     m_clock.start();
     forEachFile(args, [&](const QString& path) {
@@ -693,7 +827,7 @@ int CommandLineTool::table(const QStringList& arguments)
             endProgress();
             m_err << "korvane-cli: " << path << ": error " << e.number() << ": "
                   << firstLine(e.description()) << "\n";
-            result = FileError;
+            result = ExitCode::FileError;
             return;
         }
         // Effective values: what the vehicle has once its includes are combined.
@@ -710,7 +844,7 @@ int CommandLineTool::table(const QStringList& arguments)
     return result;
 }
 
-int CommandLineTool::setParameterInFiles(const QStringList& arguments)
+ExitCode::Meaning CommandLineTool::setParameterInFiles(const QStringList& arguments)
 {
     QStringList args = arguments;
     const bool force = args.removeAll(QStringLiteral("--force")) > 0;
@@ -758,12 +892,12 @@ int CommandLineTool::setParameterInFiles(const QStringList& arguments)
         const ParameterEdit edit(found->name, definition, document);
         const QString before =
             edit.origin() == ParameterEdit::Origin::File ? oneLine(edit.shownValue()) : none;
-        const int code = setParameter(edit, document, value, force, !dryRun);
-        if (code == ValueRefused || code == KeyNotFound) {
+        const ExitCode::Meaning code = setParameter(edit, document, value, force, !dryRun);
+        if (code == ExitCode::ValueRefused || code == ExitCode::KeyNotFound) {
             ++refused;
             return;
         }
-        if (code != Success) {
+        if (code != ExitCode::Success) {
             ++failed;
             return;
         }
@@ -784,8 +918,8 @@ int CommandLineTool::setParameterInFiles(const QStringList& arguments)
           << ", refused " << refused << ", unreadable or unwritable " << failed << "\n";
     // A refused value says most about what the user must do; then files that failed.
     if (refused > 0)
-        return ValueRefused;
-    return failed > 0 ? FileError : Success;
+        return ExitCode::ValueRefused;
+    return failed > 0 ? ExitCode::FileError : ExitCode::Success;
 }
 
 ConfigurationFile CommandLineTool::loadConfiguration(const QString& path)
@@ -798,7 +932,7 @@ ConfigurationFile CommandLineTool::loadConfiguration(const QString& path)
     return configuration;
 }
 
-int CommandLineTool::params(const QStringList& arguments)
+ExitCode::Meaning CommandLineTool::params(const QStringList& arguments)
 {
     QStringList args = arguments;
     QString configPath = ConfigurationFile::defaultPath();
@@ -817,7 +951,7 @@ int CommandLineTool::params(const QStringList& arguments)
 
     // What the window shows for each parameter, through the same code: the value, the
     // included file that supplies it, and the note of the value area.
-    int result = Success;
+    ExitCode::Meaning result = ExitCode::Success;
     for (const SortedParameterList::Item& item : list.items()) {
         try {
             const ParameterEdit edit(item.name, Traitement::definitionAt(config, item.position),
@@ -835,7 +969,7 @@ int CommandLineTool::params(const QStringList& arguments)
         } catch (const Error& e) {
             m_err << "korvane-cli: parameter " << item.name << ": error " << e.number() << ": "
                   << firstLine(e.description()) << "\n";
-            result = FileError;
+            result = ExitCode::FileError;
         }
     }
     return result;
@@ -860,7 +994,7 @@ void CommandLineTool::initCatalogue(const ConfigurationFile& configuration)
     m_catalogueReady = true;
 }
 
-int CommandLineTool::messages(const QStringList& arguments)
+ExitCode::Meaning CommandLineTool::messages(const QStringList& arguments)
 {
     QStringList args = arguments;
     QString configPath = ConfigurationFile::defaultPath();
@@ -901,12 +1035,10 @@ int CommandLineTool::messages(const QStringList& arguments)
 
     const cOptions& keys = *catalogue.builtInTable().list();
     for (int i = 1; i <= keys.Count(); ++i) {
-        QString text = catalogue.storedText(keys.Name(i));
-        if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"')
-            text = text.mid(1, text.size() - 2);
+        const QString text = Quoting::unquoted(catalogue.storedText(keys.Name(i)));
         m_out << keys.Name(i) << '\t' << text << '\n';
     }
-    return Success;
+    return ExitCode::Success;
 }
 
 } // namespace korvane

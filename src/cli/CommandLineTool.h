@@ -3,6 +3,7 @@
 
 #include "editor/ConfigurationFile.h"
 #include "text/TokenUtils.h"
+#include "util/ExitCode.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -15,24 +16,11 @@ class ParameterEdit;
 class VehicleDocument;
 
 // korvane-cli: the engine without a window, for looking into files and for scripted
-// batch edits. Exit codes: 0 success, 1 a file could not be read or written, 2 usage,
-// 3 key not found, 4 a value refused by its parameter's check; check has its own: 0 clean,
-// 1 warnings only, 2 errors.
+// batch edits. Its exit codes are those of ExitCode (util/ExitCode.h); each command declares
+// the ones it ends with.
 class CommandLineTool
 {
 public:
-    enum ExitCode
-    {
-        Success = 0,
-        FileError = 1,
-        UsageError = 2,
-        KeyNotFound = 3,
-        ValueRefused = 4,
-        // check: findings, the worst of them
-        CheckWarnings = 1,
-        CheckErrors = 2
-    };
-
     CommandLineTool(QTextStream& out, QTextStream& err);
 
     // `arguments` are the words after the program name.
@@ -42,48 +30,64 @@ public:
     // The manual page (troff), made from the same declarations as the usage text.
     static QString manualPage();
 
-    // A command of korvane-cli: its name, its usage line, what it does, and how it runs.
+    // One argument of a command's usage line.
+    struct Argument
+    {
+        QString name;  // "FILE", "--config"
+        QString value; // an option's value ("PATH"); empty for a word or a flag
+        bool optional; // shown in brackets
+        bool repeated; // one or more: "FILE..."
+        QString synopsis() const;
+    };
+
+    // A command of korvane-cli, declared once: its name and arguments (its usage line), what
+    // it does, the function that runs it and the exit codes it can end with.
     struct Command
     {
         QString name;
-        QString synopsis;
+        QList<Argument> arguments;
         QString help;
-        int (CommandLineTool::*run)(const QStringList& args);
+        ExitCode::Meaning (CommandLineTool::*run)(const QStringList& args);
+        QList<ExitCode::Meaning> exitCodes;
+        // The arguments as the usage line shows them.
+        QString synopsis() const;
     };
     static const QList<Command>& commands();
+    // What `korvane-cli COMMAND --help` prints: the usage line, the help and the exit codes.
+    static QString commandHelp(const Command& command);
 
     // Shows how far check and table have come on stderr (when it is a terminal).
     void setProgress(bool progress) { m_progress = progress; }
 
 private:
-    int dump(const QStringList& args);
-    int get(const QStringList& args);
-    int set(const QStringList& args);
-    int write(const QStringList& args);
-    int check(const QStringList& args);
-    int table(const QStringList& args);
-    int setParameterInFiles(const QStringList& args);
-    int params(const QStringList& args);
-    int messages(const QStringList& args);
+    ExitCode::Meaning dump(const QStringList& args);
+    ExitCode::Meaning get(const QStringList& args);
+    ExitCode::Meaning set(const QStringList& args);
+    ExitCode::Meaning write(const QStringList& args);
+    ExitCode::Meaning check(const QStringList& args);
+    ExitCode::Meaning table(const QStringList& args);
+    ExitCode::Meaning setParameterInFiles(const QStringList& args);
+    ExitCode::Meaning params(const QStringList& args);
+    ExitCode::Meaning messages(const QStringList& args);
 
-    int setParameter(const ParameterEdit& edit, VehicleDocument& document, const QString& value,
-                     bool force, bool save = true);
+    ExitCode::Meaning setParameter(const ParameterEdit& edit, VehicleDocument& document,
+                                   const QString& value, bool force, bool save = true);
     // Calls `each` for every file named (one that does not exist too: `each` reports it);
     // a folder stands for the .eng and .wag files in it and below, met one at a time.
     void forEachFile(const QStringList& names, const std::function<void(const QString&)>& each);
     void showProgress(int done, const QString& path);
     void endProgress();
-    int saveDocument(VehicleDocument& document);
+    ExitCode::Meaning saveDocument(VehicleDocument& document);
     void initCatalogue(const ConfigurationFile& configuration);
     // The document's include problems, on stderr.
     void reportProblems(const VehicleDocument& document);
-    int sendMail(const QStringList& args);
+    ExitCode::Meaning sendMail(const QStringList& args);
     static const Command* findCommand(const QString& name);
     static QString commandUsage(const Command& command);
     // The whole usage text after a message.
-    int usageError(const QString& message);
+    ExitCode::Meaning usageError(const QString& message);
     // The command's own usage line after a message that names the command.
-    int usageError(const Command& command, const QString& message);
+    ExitCode::Meaning usageError(const Command& command, const QString& message);
     // Vehicle files are read as the simulator reads escapes; files without a header line
     // (--no-header, as Configuration.txt) strictly.
     TokenUtils::Escapes escapes() const

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliRun.h"
+#include "cli/CommandLineTool.h"
+#include "util/ExitCode.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -309,6 +311,57 @@ private slots:
     // check is a linter now: a finding per line where it is, a summary and exit codes of
     // its own (it used to print "FILE: ok" or the reader's error, exit 1). A bad escape no
     // longer refuses the file: it is read as the simulator reads it, with a warning.
+    // A check that cannot be made (here its configuration has an escape the strict reading
+    // refuses) ends as errors found, never with check's "warnings only" code (it used to
+    // exit 1).
+    void checkWithUnreadableConfiguration()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("f.eng"));
+        writeBytes(file, "Wagon ( Mass ( 1t ) )");
+        const QString config = dir.filePath(QStringLiteral("Configuration.txt"));
+        writeBytes(config, "Configuration ( Name ( \"a\\qb\" ) )");
+        const Run run = cli({"check", "--config", config, file});
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(QStringLiteral(": error 4765: ")), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+
+    // Every exit-code meaning has one entry and some command ends with it. Within a command
+    // each number has one meaning, so that a script can tell them apart; check's usage
+    // mistakes sharing 2 with its errors is the one documented exception.
+    void exitCodesAreDeclaredOnce()
+    {
+        using korvane::CommandLineTool;
+        using korvane::ExitCode;
+        QList<ExitCode::Meaning> listed;
+        for (const ExitCode::Entry& entry : ExitCode::table()) {
+            QVERIFY2(!listed.contains(entry.meaning), qPrintable(entry.description));
+            listed << entry.meaning;
+        }
+        QList<ExitCode::Meaning> declared;
+        for (const CommandLineTool::Command& command : CommandLineTool::commands()) {
+            QVERIFY2(command.exitCodes.contains(ExitCode::Success), qPrintable(command.name));
+            QVERIFY2(command.exitCodes.contains(ExitCode::UsageError), qPrintable(command.name));
+            QHash<int, ExitCode::Meaning> byNumber;
+            for (const ExitCode::Meaning meaning : command.exitCodes) {
+                QVERIFY(listed.contains(meaning));
+                declared << meaning;
+                const int number = ExitCode::number(meaning);
+                const bool shared = byNumber.contains(number);
+                const bool documented =
+                    command.name == u"check" &&
+                    QSet<ExitCode::Meaning>{byNumber.value(number), meaning} ==
+                        QSet<ExitCode::Meaning>{ExitCode::UsageError, ExitCode::CheckErrors};
+                QVERIFY2(!shared || documented,
+                         qPrintable(command.name + u' ' + QString::number(number)));
+                byNumber.insert(number, meaning);
+            }
+        }
+        for (const ExitCode::Meaning meaning : std::as_const(listed))
+            QVERIFY2(declared.contains(meaning), qPrintable(ExitCode::entry(meaning).description));
+    }
+
     void checkReportsFindings_data()
     {
         QTest::addColumn<QByteArrayList>("texts"); // one file each

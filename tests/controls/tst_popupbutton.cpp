@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls/TagProperty.h"
 #include "controls/ctlPopupButton.h"
 
 #include <QPushButton>
@@ -295,8 +296,8 @@ private slots:
     void tagIsADynamicProperty()
     {
         ctlPopupButton button;
-        QVERIFY(!button.property(ctlPopupButton::TagProperty).isValid());
-        button.setProperty(ctlPopupButton::TagProperty, QStringLiteral("InterfaceMenu"));
+        QVERIFY(!button.property(TagProperty::Name).isValid());
+        button.setProperty(TagProperty::Name, QStringLiteral("InterfaceMenu"));
         QCOMPARE(button.property("tag").toString(), QStringLiteral("InterfaceMenu"));
         QVERIFY(button.dynamicPropertyNames().contains("tag"));
     }

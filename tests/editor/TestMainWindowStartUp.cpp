@@ -3,6 +3,7 @@
 #include "feedback/LaunchCounter.h"
 #include "feedback/LaunchSettings.h"
 
+#include "controls/TagProperty.h"
 #include "controls/ctlPopupButton.h"
 #include "nls/NLS_Specifique.h"
 
@@ -183,7 +184,7 @@ void TestMainWindowStartUp::controlsKeepTheirMessageKeys()
         {menuItem(h, "mnuBarre2"), QStringLiteral("*InterfaceSeparator")},
     };
     for (const auto& [control, key] : keys)
-        QCOMPARE(control->property(ctlPopupButton::TagProperty).toString(), key);
+        QCOMPARE(control->property(TagProperty::Name).toString(), key);
 
     // Applying the texts again starts from the kept keys, not from the shown captions.
     chooseLanguage(h, kFrench);

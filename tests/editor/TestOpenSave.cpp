@@ -61,6 +61,8 @@ private slots:
     void saveAs_data();
     void saveAs();
     void saveAsCancelled();
+    void fileDialogFailureIsShown_data();
+    void fileDialogFailureIsShown();
     void readOnlyFileGoesToSaveAs();
     void backupFailureWritesNothing();
     void writeFailureKeepsChanges();
@@ -267,6 +269,41 @@ void TestOpenSave::saveAsCancelled()
     QCOMPARE(MainWindowHarness::readBytes(eng), original);
     QCOMPARE(QDir(h.path()).entryList({QStringLiteral("*.eng*")}),
              QStringList({QStringLiteral("Loco.eng")}));
+}
+
+void TestOpenSave::fileDialogFailureIsShown_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("open") << QStringLiteral("open");
+    QTest::newRow("save as") << QStringLiteral("save as");
+    QTest::newRow("file chooser") << QStringLiteral("file chooser");
+}
+
+void TestOpenSave::fileDialogFailureIsShown()
+{
+    // A dialog that fails (here a file-name buffer too small for any name) is an error shown
+    // as the window shows errors, not a cancel.
+    QFETCH(QString, action);
+    MainWindowHarness h;
+    const QString eng = h.prepareLoco();
+    const QByteArray original = MainWindowHarness::readBytes(eng);
+    QVERIFY(h.start(eng));
+    QVERIFY(h.select(QStringLiteral("Wagon shape")));
+    h.window().fileDialog()->setMaxFileSize(0);
+    if (action == u"open")
+        h.window().mnuOuvrir_Click();
+    else if (action == u"save as")
+        h.window().mnuEnregistrerSous_Click();
+    else
+        h.window().cmdValeur_Click();
+    QCOMPARE(h.dialogs.size(), 0);
+    QCOMPARE(h.notices(), QStringList({MainWindowHarness::notice(
+                              2, "MessageErrorNumber",
+                              {5, QStringLiteral("Invalid procedure call or argument")})}));
+    QCOMPARE(h.window().engFilePath(), eng);
+    QVERIFY(!h.window().engModified());
+    QCOMPARE(MainWindowHarness::readBytes(eng), original);
+    QCOMPARE(h.questions, QStringList());
 }
 
 void TestOpenSave::readOnlyFileGoesToSaveAs()

@@ -444,7 +444,7 @@ void TestNlsSupport::sendMsgLevels()
     QFETCH(bool, shown);
     RecordingSink sink;
     useLanguage(QString());
-    NLS_Support::instance().SendMsg(level, QStringLiteral("QuestQuestion"), {1, 5});
+    NLS_Support::instance().SendMsg(Console::Level(level), QStringLiteral("QuestQuestion"), {1, 5});
     QCOMPARE(sink.notices.size(), shown ? 1 : 0);
     if (shown) {
         QCOMPARE(sink.notices[0].level, level);
@@ -460,7 +460,7 @@ void TestNlsSupport::streamSinkWritesOneNotice()
     StreamConsoleSink sink(stream, QStringLiteral("tool: "));
     ConsoleSink* previous = Console::instance().setSink(&sink);
     Console::instance().WriteLine(Console::Warning, QStringLiteral("one\r\ntwo"));
-    Console::instance().WriteLine(7, QStringLiteral("hidden"));
+    Console::instance().WriteLine(Console::Level(7), QStringLiteral("hidden"));
     QCOMPARE(Console::instance().setSink(previous), &sink);
     QCOMPARE(out, QStringLiteral("tool: warning: one\ntwo\n"));
 }

@@ -62,6 +62,8 @@ private slots:
     void accountWithoutPort();
     void version4File();
     void fileWithoutHeader();
+    void fileEncodings_data();
+    void fileEncodings();
     void fileChangedBetweenReads();
     void snapshotKeepsItsReading();
     void keyTree_data();
@@ -336,6 +338,33 @@ void TestRegistry::version4File()
     QCOMPARE(registry.ValueType(), 2);
     registry.setValueKey(QStringLiteral("Number"));
     QCOMPARE(registry.Value(), QVariant::fromValue(25u));
+}
+
+void TestRegistry::fileEncodings_data()
+{
+    // The same file as the registry editor, an older one or a text editor writes it.
+    const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                        "[HKEY_CURRENT_USER\\Software\\Korvane]\r\n"
+                                        "\"Name\"=\"Caf\u00e9 \u20ac5\"\r\n");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("UTF-16LE with its mark") << asUtf16(text.toUtf8());
+    QTest::newRow("UTF-8") << text.toUtf8();
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    // The euro sign is 0x80 in the Windows code page, a control character in Latin-1.
+    QTest::newRow("Windows-1252")
+        << QString(text).replace(QStringLiteral("\u20ac"), QStringLiteral("\u0080")).toLatin1();
+}
+
+void TestRegistry::fileEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    install(bytes);
+    Registry registry;
+    registry.setClassKey(Registry::HKEY_CURRENT_USER);
+    registry.setSectionKey(QStringLiteral("Software\\Korvane"));
+    registry.setValueKey(QStringLiteral("Name"));
+    QCOMPARE(registry.Value(), QVariant(QStringLiteral("Caf\u00e9 \u20ac5")));
+    QCOMPARE(registry.ValueType(), 1);
 }
 
 void TestRegistry::fileWithoutHeader()

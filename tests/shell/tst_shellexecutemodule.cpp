@@ -80,7 +80,7 @@ void TestShellExecuteModule::opensTarget()
     QFETCH(QString, target);
     QFETCH(QUrl, url);
 
-    QVERIFY(ShellExecuteModule::OpenWithShell(target, ShellExecuteModule::SW_SHOWMAXIMIZED));
+    QVERIFY(ShellExecuteModule::OpenWithShell(target, ShellExecuteModule::ShowMaximized));
     QCOMPARE(m_catcher.urls, QList<QUrl>{url});
 }
 
@@ -90,7 +90,7 @@ void TestShellExecuteModule::mailLinkPassedAsWritten()
     // they were written.
     const QString link =
         QStringLiteral("mailto:author@example.org?subject=Korvane.1&body=Rails & wagons%0Aline #2");
-    QVERIFY(ShellExecuteModule::OpenWithShell(link, ShellExecuteModule::SW_SHOWMAXIMIZED));
+    QVERIFY(ShellExecuteModule::OpenWithShell(link, ShellExecuteModule::ShowMaximized));
     QCOMPARE(m_catcher.urls.size(), 1);
     const QUrl url = m_catcher.urls.first();
     QCOMPARE(url.scheme(), QStringLiteral("mailto"));
@@ -108,7 +108,8 @@ void TestShellExecuteModule::relativePathOfExistingFile()
     file.close();
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    const bool opened = ShellExecuteModule::OpenWithShell(QStringLiteral("loco.eng"), 1);
+    const bool opened = ShellExecuteModule::OpenWithShell(QStringLiteral("loco.eng"),
+                                                          ShellExecuteModule::ShowNormal);
     QDir::setCurrent(previous);
     QVERIFY(opened);
     QCOMPARE(m_catcher.urls, QList<QUrl>{QUrl::fromLocalFile(file.fileName())});
@@ -116,8 +117,9 @@ void TestShellExecuteModule::relativePathOfExistingFile()
 
 void TestShellExecuteModule::emptyTargetOpensNothing()
 {
-    QVERIFY(!ShellExecuteModule::OpenWithShell(QString(), ShellExecuteModule::SW_SHOWMAXIMIZED));
-    QVERIFY(!ShellExecuteModule::OpenWithShell(QStringLiteral("  "), 3));
+    QVERIFY(!ShellExecuteModule::OpenWithShell(QString(), ShellExecuteModule::ShowMaximized));
+    QVERIFY(!ShellExecuteModule::OpenWithShell(QStringLiteral("  "),
+                                               ShellExecuteModule::ShowMaximized));
     QVERIFY(m_catcher.urls.isEmpty());
 }
 
@@ -125,7 +127,8 @@ void TestShellExecuteModule::unopenableTargetFails()
 {
     // No handler for this scheme, and the offscreen platform opens nothing itself.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
-    QVERIFY(!ShellExecuteModule::OpenWithShell(QStringLiteral("korvane-nothing:loco"), 3));
+    QVERIFY(!ShellExecuteModule::OpenWithShell(QStringLiteral("korvane-nothing:loco"),
+                                               ShellExecuteModule::ShowMaximized));
     QVERIFY(m_catcher.urls.isEmpty());
 }
 

@@ -25,7 +25,7 @@ public:
     RecordingSink(const RecordingSink&) = delete;
     RecordingSink& operator=(const RecordingSink&) = delete;
 
-    void show(int level, const QString& title, const QString& text) override
+    void show(Console::Level level, const QString& title, const QString& text) override
     {
         notices.append({level, title, text});
     }

@@ -3,6 +3,8 @@
 
 #include "editor/Traitement.h"
 #include "editor/VehicleDocument.h"
+#include "text/NumberPrefix.h"
+#include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/WordReader.h"
 #include "util/System.h"
@@ -22,11 +24,6 @@ constexpr int kShownDigits = 15;
 QString textOf(const OptionValue& value)
 {
     return TokenUtils::displayText(value);
-}
-
-bool isQuoted(const QString& s)
-{
-    return s.size() >= 2 && s.front() == u'"' && s.back() == u'"';
 }
 
 QString withSeparator(const QString& folder)
@@ -69,22 +66,22 @@ struct NumberAndUnit
 
 NumberAndUnit splitNumberAndUnit(const QString& text, const QStringList& units)
 {
-    static const QString numberCharacters = QStringLiteral("0123456789.+-Ee");
-    qsizetype end = 0;
-    while (end < text.size() && numberCharacters.contains(text[end]))
-        ++end;
-    for (qsizetype cut = end; cut > 0; --cut) {
-        if (!ParameterEdit::isFileNumber(QStringView(text).left(cut)))
-            continue;
+    // Every number the text begins with, the longest first: each shorter one is the longest
+    // within the characters before the last end.
+    const auto numberWithin = [&text](qsizetype limit) {
+        return NumberPrefix::read(QStringView(text).left(limit), NumberPrefix::Syntax::File);
+    };
+    for (NumberPrefix::Result number = numberWithin(text.size()); number.found;
+         number = numberWithin(number.length - 1)) {
+        const qsizetype cut = number.length;
         const int choice = findChoice(units, text.mid(cut));
         if (choice >= 0 || cut == text.size())
             return {text.left(cut), text.mid(cut), choice};
     }
     // No listed unit: the longest number, and what follows it as the unit.
-    for (qsizetype cut = end; cut > 0; --cut) {
-        if (ParameterEdit::isFileNumber(QStringView(text).left(cut)))
-            return {text.left(cut), text.mid(cut), -1};
-    }
+    const NumberPrefix::Result longest = numberWithin(text.size());
+    if (longest.found)
+        return {text.left(longest.length), text.mid(longest.length), -1};
     return {QString(), text, -1};
 }
 
@@ -94,8 +91,7 @@ QString ParameterEdit::descriptionOf(const OptionValue& definition)
 {
     QString description = textOf(Traitement::localizedEntry(
         definition, QStringLiteral("Description"), OptionValue(QString())));
-    if (description.startsWith(u'"'))
-        description = description.mid(1, description.size() - 2);
+    description = Quoting::unquotedFromOpening(description);
     return description.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
 }
 
@@ -200,9 +196,8 @@ void ParameterEdit::readValue(const VehicleDocument& document)
         m_suffix = body.mid(end);
         body.truncate(end);
     }
-    m_quoted = isQuoted(body);
-    if (m_quoted)
-        body = body.mid(1, body.size() - 2);
+    m_quoted = Quoting::isQuoted(body);
+    body = Quoting::unquoted(body);
     m_storedBody = body;
 
     // Where the value comes from is said unless something about the value itself is.
@@ -276,38 +271,7 @@ QString ParameterEdit::shownValue() const
 
 bool ParameterEdit::isFileNumber(QStringView text)
 {
-    // [+-]? (digits [. digits?] | . digits) ([eE] [+-]? digits)?, read by hand: a value
-    // with a unit is tried at every length, for every parameter of every file checked.
-    qsizetype i = 0;
-    const auto digits = [&text, &i] {
-        const qsizetype from = i;
-        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
-            ++i;
-        return i - from;
-    };
-    const auto sign = [&text, &i] {
-        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-            ++i;
-    };
-    sign();
-    qsizetype mantissa = digits();
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-        return false;
-    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        sign();
-        if (digits() == 0)
-            return false;
-    }
-    if (i != text.size())
-        return false;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    return ok && std::isfinite(value);
+    return NumberPrefix::isNumber(text, NumberPrefix::Syntax::File);
 }
 
 bool ParameterEdit::readNumber(const QString& text, double* value)
@@ -351,7 +315,7 @@ QString ParameterEdit::storedText(const QString& body) const
 {
     QString text = body;
     if (m_quoted || (typeIs("string") && !isBareWord(text)))
-        text = u'"' + text + u'"';
+        text = Quoting::quoted(text);
     if (text.isEmpty())
         text = QStringLiteral("\"\"");
     return text + m_suffix;
@@ -402,10 +366,10 @@ ParameterEdit::Result ParameterEdit::commit(VehicleDocument& document, const QSt
         if (found && text == m_text)
             return {Outcome::Unchanged, {}};
         QString path = text;
-        if (path.startsWith(u'"')) {
-            path = System::TrimBlanks(path).toString();
-            path = path.mid(1, path.size() - 2);
-        }
+        // A typed path opening with a quote is taken as quoted, its blanks after the end
+        // quote aside.
+        if (path.startsWith(u'"'))
+            path = Quoting::unquotedFromOpening(System::TrimBlanks(path).toString());
         // Written with the separator this value already uses; backslashes are doubled in
         // the file's syntax.
         const QChar separator = m_storedBody.contains(u'\\') ? u'\\' : u'/';
@@ -421,7 +385,7 @@ ParameterEdit::Result ParameterEdit::commit(VehicleDocument& document, const QSt
             path.replace(u'/', QStringLiteral("\\\\"));
         QString stored = path;
         if (m_quoted || !found || !isBareWord(stored))
-            stored = u'"' + stored + u'"';
+            stored = Quoting::quoted(stored);
         newText = stored;
         break;
     }

@@ -3,6 +3,7 @@
 
 #include "editor/ParameterList.h"
 #include "nls/NLS_Support.h"
+#include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/System.h"
@@ -18,7 +19,7 @@ OptionValue languageEntry(const OptionValue& definition, const QString& key)
     if (language.isEmpty() || !definition.isList())
         return OptionValue::null();
     // Quoted, so that a language name with blanks stays one name of the key path.
-    return TokenUtils::GetValue(definition, u'"' + language + QStringLiteral("\" ") + key,
+    return TokenUtils::GetValue(definition, Quoting::quoted(language) + u' ' + key,
                                 OptionValue::null());
 }
 
@@ -32,8 +33,8 @@ bool Traitement::isParameterEntry(const QString& name)
         return true;
     // Names are compared as key paths compare them, where a quoted name matches the
     // same name unquoted.
-    if (n.size() >= 2 && n.front() == u'"' && n.back() == u'"')
-        return System::TrimBlanks(QStringView(n).mid(1, n.size() - 2))
+    if (Quoting::isQuoted(n))
+        return System::TrimBlanks(Quoting::unquoted(QStringView(n)))
                    .compare(param, Qt::CaseInsensitive) == 0;
     return false;
 }
@@ -48,9 +49,8 @@ OptionValue Traitement::FillParameterList(const OptionValue& config, ParameterLi
             continue;
         QString name =
             TokenUtils::GetText(localizedEntry(entries.Value(i), QStringLiteral("Name")), 0, false);
-        // A quoted name loses one character at each end, whatever the last one is.
-        if (name.startsWith(u'"'))
-            name = name.size() >= 2 ? name.mid(1, name.size() - 2) : QString();
+        // A name opening with a quote loses one character at each end, whatever the last one is.
+        name = Quoting::unquotedFromOpening(name);
         list.addParameter(name, i);
     }
     return config;

@@ -20,8 +20,9 @@ namespace {
 
 Error backupError(const QString& backupPath, const QString& why)
 {
-    return Error(75, QStringLiteral("frmPrincipal.WriteTreeFile"),
-                 QStringLiteral("Path/File access error: %1 (%2)").arg(backupPath, why));
+    return Error(ErrorNumber::PathFileAccess, QStringLiteral("frmPrincipal.WriteTreeFile"),
+                 QStringLiteral("%1: %2 (%3)")
+                     .arg(standardDescription(ErrorNumber::PathFileAccess), backupPath, why));
 }
 
 QString headerLines()

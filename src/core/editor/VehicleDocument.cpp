@@ -2,6 +2,7 @@
 #include "editor/VehicleDocument.h"
 
 #include "editor/TreeFileWriter.h"
+#include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/WordReader.h"
 #include "text/cOptions.h"
@@ -28,10 +29,7 @@ constexpr QChar kPathSeparator = u'/';
 // A name without the blanks and the quotes around it.
 QStringView bareName(QStringView name)
 {
-    QStringView n = System::TrimBlanks(name);
-    if (n.size() >= 2 && n.front() == u'"' && n.back() == u'"')
-        n = n.mid(1, n.size() - 2);
-    return n;
+    return Quoting::unquoted(System::TrimBlanks(name));
 }
 
 // A name as entries are compared: blanks around, quotes and letter case aside.
@@ -116,7 +114,8 @@ OptionValue readIncluded(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(75, QStringLiteral("VehicleDocument.open"), file.errorString());
+        throw Error(ErrorNumber::PathFileAccess, QStringLiteral("VehicleDocument.open"),
+                    file.errorString());
     const QString text = TextCodec::decode(file);
     const qsizetype lineEnd = text.indexOf(u'\n');
     return TokenUtils::ReadText(lineEnd < 0 ? QString() : text.mid(lineEnd + 1), false,
@@ -257,7 +256,8 @@ struct VehicleDocument::Merge
             included.shownPath = shown;
             try {
                 if (!QFileInfo(absolute).isFile())
-                    throw Error(4, QStringLiteral("VehicleDocument.open"), absolute);
+                    throw Error(ErrorNumber::NoSuchFile, QStringLiteral("VehicleDocument.open"),
+                                absolute);
                 included.tree = readIncluded(absolute);
             } catch (const Error&) {
                 included.missing = true;
@@ -532,7 +532,7 @@ QString VehicleDocument::vehicleName(const QString& fileName)
     if (plain)
         return fileName;
     // Inside quotes a backslash would start an escape; the writer escapes quotes.
-    return u'"' + QString(fileName).replace(u'\\', QStringLiteral("\\\\")) + u'"';
+    return Quoting::quoted(QString(fileName).replace(u'\\', QStringLiteral("\\\\")));
 }
 
 bool VehicleDocument::isReadOnly(const QString& path)

@@ -123,7 +123,8 @@ QString QuestionnaireText::RecuperationTexteQuestionnaire(const OptionValue& iQu
                 }
                 block += kLineBreak;
             } else {
-                throw Error(1, QStringLiteral("frmQuestionnaire.RecuperationTexteQuestionnaire"),
+                throw Error(ErrorNumber::UnexpectedKind,
+                            QStringLiteral("frmQuestionnaire.RecuperationTexteQuestionnaire"),
                             QStringLiteral("Valeur ") + kind);
             }
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lint/TextScanner.h"
 
+#include "text/Quoting.h"
 #include "text/WordReader.h"
 
 namespace korvane {
@@ -219,8 +220,7 @@ void TextScanner::scan(const QString& text)
         const Token t = next();
         Frame& f = frames.back();
         if (t.kind == Kind::Word) {
-            const bool quoted = t.raw.size() >= 2 && t.raw.front() == u'"' &&
-                                t.raw.back() == u'"' && !m_quotesAreLiteral;
+            const bool quoted = Quoting::isQuoted(t.raw) && !m_quotesAreLiteral;
             if (!quoted && t.raw == u"+") {
                 f.afterPlus = true;
                 f.plusAfterQuoted = f.lastQuoted;
@@ -234,8 +234,8 @@ void TextScanner::scan(const QString& text)
                     "plus");
             f.afterPlus = false;
             f.lastQuoted = quoted;
-            f.pending.append({quoted ? t.raw.mid(1, t.raw.size() - 2).toString() : t.raw.toString(),
-                              quoted, t.place});
+            f.pending.append(
+                {(quoted ? Quoting::unquoted(t.raw) : t.raw).toString(), quoted, t.place});
             continue;
         }
         if (f.afterPlus)

@@ -15,12 +15,6 @@ namespace korvane {
 
 namespace {
 
-constexpr int ExitSent = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
-constexpr int ExitBodyFile = 3;
-constexpr int ExitTimedOut = 4;
-
 // Puts a setting back when the command ends, however it ends.
 class Restore
 {
@@ -46,6 +40,11 @@ QString SendMailCommand::usage()
 
 int SendMailCommand::run(const QStringList& args, QTextStream& out, QTextStream& err)
 {
+    return ExitCode::number(send(args, out, err));
+}
+
+ExitCode::Meaning SendMailCommand::send(const QStringList& args, QTextStream& out, QTextStream& err)
+{
     QCommandLineParser parser;
     const QCommandLineOption server(QStringLiteral("server"), QString(), QStringLiteral("H"));
     const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("P"));
@@ -64,23 +63,23 @@ int SendMailCommand::run(const QStringList& args, QTextStream& out, QTextStream&
     // The parser skips the first word as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("send-mail")} + args)) {
         err << parser.errorText() << '\n' << usage();
-        return ExitUsage;
+        return ExitCode::UsageError;
     }
     if (!parser.positionalArguments().isEmpty()) {
         err << "unexpected argument: " << parser.positionalArguments().first() << '\n' << usage();
-        return ExitUsage;
+        return ExitCode::UsageError;
     }
     for (const QCommandLineOption* required : {&server, &port, &from, &to, &bodyFile}) {
         if (!parser.isSet(*required)) {
             err << "missing --" << required->names().first() << '\n' << usage();
-            return ExitUsage;
+            return ExitCode::UsageError;
         }
     }
     bool portOk = false;
     const uint portNumber = parser.value(port).toUInt(&portOk);
     if (!portOk || portNumber > 65535) {
         err << "--port must be a number from 0 to 65535\n";
-        return ExitUsage;
+        return ExitCode::UsageError;
     }
     int deadlineMs = smtpmailer::DefaultDeadlineMs;
     if (parser.isSet(timeout)) {
@@ -88,7 +87,7 @@ int SendMailCommand::run(const QStringList& args, QTextStream& out, QTextStream&
         const double seconds = parser.value(timeout).toDouble(&ok);
         if (!ok || !(seconds > 0) || seconds > 24 * 3600) {
             err << "--timeout must be a number of seconds above 0\n";
-            return ExitUsage;
+            return ExitCode::UsageError;
         }
         deadlineMs = qMax(1, int(std::lround(seconds * 1000)));
     }
@@ -99,7 +98,7 @@ int SendMailCommand::run(const QStringList& args, QTextStream& out, QTextStream&
         if (!problem.isEmpty()) {
             err << "--" << address->names().first() << " " << parser.value(*address) << ": "
                 << problem << '\n';
-            return ExitFailed;
+            return ExitCode::MailRefused;
         }
     }
 
@@ -107,7 +106,7 @@ int SendMailCommand::run(const QStringList& args, QTextStream& out, QTextStream&
     if (!file.open(QIODevice::ReadOnly)) {
         err << "cannot read the body file " << file.fileName() << ": " << file.errorString()
             << '\n';
-        return ExitBodyFile;
+        return ExitCode::MailBodyUnreadable;
     }
     const QString body = TextCodec::decode(file.readAll());
     file.close();
@@ -144,11 +143,11 @@ int SendMailCommand::run(const QStringList& args, QTextStream& out, QTextStream&
     out.flush();
     switch (result) {
     case 1:
-        return ExitSent;
+        return ExitCode::Success;
     case 0:
-        return ExitTimedOut;
+        return ExitCode::MailTimedOut;
     default:
-        return ExitFailed;
+        return ExitCode::MailRefused;
     }
 }
 

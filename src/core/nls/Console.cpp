@@ -26,7 +26,7 @@ Console& Console::instance()
     return console;
 }
 
-void Console::WriteLine(int iLevel, const QString& iText)
+void Console::WriteLine(Level iLevel, const QString& iText)
 {
     if (iLevel < Information || iLevel > DesignError)
         return;

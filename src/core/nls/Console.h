@@ -22,8 +22,9 @@ public:
 
     static Console& instance();
 
-    // Shows iText with the application title; levels other than 0 to 3 show nothing.
-    void WriteLine(int iLevel, const QString& iText);
+    // Shows iText with the application title; a level outside the enumerators (a number
+    // converted) shows nothing.
+    void WriteLine(Level iLevel, const QString& iText);
 
     // Installs a sink (not owned; nullptr restores the stderr default) and returns the
     // one it replaces, so that a caller can put it back.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "nls/Console.h"
+
 #include <QString>
 
 namespace korvane {
@@ -12,8 +14,8 @@ class ConsoleSink
 public:
     virtual ~ConsoleSink();
 
-    // One notice of level 0 to 3 (Console::Level); lines of `text` are separated by CR LF.
-    virtual void show(int level, const QString& title, const QString& text) = 0;
+    // One notice (a level of Console::Level); lines of `text` are separated by CR LF.
+    virtual void show(Console::Level level, const QString& title, const QString& text) = 0;
 };
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "nls/NLS_Specifique.h"
 
+#include "text/Quoting.h"
 #include "text/cOptions.h"
 
 #include <QStringView>
@@ -110,23 +111,19 @@ const BuiltInText kTexts[] = {
 };
 // clang-format on
 
-QString quoted(const QString& text)
-{
-    return u'"' + text + u'"';
-}
-
 } // namespace
 
 void NLS_Specifique::GetDefaultValues(QString& oLanguage, OptionsPtr& oValues)
 {
     oLanguage = BuiltInLanguage();
     oValues = std::make_shared<cOptions>();
-    oValues->Add(QStringLiteral("AppName"), quoted(kAppName));
-    oValues->Add(QStringLiteral("Author"), quoted(QStringLiteral(KORVANE_AUTHOR)));
-    oValues->Add(QStringLiteral("SiteWeb"), quoted(QStringLiteral(KORVANE_SITE_WEB)));
-    oValues->Add(QStringLiteral("AdresseEmail"), quoted(QStringLiteral(KORVANE_EMAIL)));
+    oValues->Add(QStringLiteral("AppName"), Quoting::quoted(kAppName));
+    oValues->Add(QStringLiteral("Author"), Quoting::quoted(QStringLiteral(KORVANE_AUTHOR)));
+    oValues->Add(QStringLiteral("SiteWeb"), Quoting::quoted(QStringLiteral(KORVANE_SITE_WEB)));
+    oValues->Add(QStringLiteral("AdresseEmail"), Quoting::quoted(QStringLiteral(KORVANE_EMAIL)));
     for (const BuiltInText& entry : kTexts)
-        oValues->Add(QStringView(entry.key).toString(), quoted(QStringView(entry.text).toString()));
+        oValues->Add(QStringView(entry.key).toString(),
+                     Quoting::quoted(QStringView(entry.text).toString()));
 }
 
 QString NLS_Specifique::ApplicationTitle()

@@ -2,82 +2,18 @@
 #include "nls/NLS_Support.h"
 
 #include "nls/Console.h"
+#include "text/NumberPrefix.h"
+#include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/System.h"
 
-#include <QByteArray>
 #include <climits>
 #include <cmath>
 
 namespace korvane {
 
 namespace {
-
-bool isQuoted(const QString& text)
-{
-    return text.size() >= 2 && text.front() == u'"' && text.back() == u'"';
-}
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// The number at the start of a text, read as the program's numeric prefix: blanks, tabs
-// and line feeds are ignored, then a sign, digits with one decimal point and an exponent
-// (E or D); no digits give 0.
-double numericPrefix(QStringView text)
-{
-    QByteArray number;
-    bool digits = false;
-    bool point = false;
-    qsizetype i = 0;
-    auto skipBlanks = [&] {
-        while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n'))
-            ++i;
-    };
-    skipBlanks();
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        number += char(text[i].unicode());
-        ++i;
-    }
-    for (skipBlanks(); i < text.size(); ++i, skipBlanks()) {
-        const QChar c = text[i];
-        if (isDigit(c)) {
-            number += char(c.unicode());
-            digits = true;
-        } else if (c == u'.' && !point) {
-            number += '.';
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits)
-        return 0;
-    if (i < text.size() && QStringLiteral("EeDd").contains(text[i])) {
-        QByteArray exponent("e");
-        qsizetype j = i + 1;
-        auto skip = [&] {
-            while (j < text.size() && (text[j] == u' ' || text[j] == u'\t' || text[j] == u'\n'))
-                ++j;
-        };
-        skip();
-        if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) {
-            exponent += char(text[j].unicode());
-            ++j;
-        }
-        bool expDigits = false;
-        for (skip(); j < text.size() && isDigit(text[j]); ++j, skip()) {
-            exponent += char(text[j].unicode());
-            expDigits = true;
-        }
-        if (expDigits)
-            number += exponent;
-    }
-    return number.toDouble();
-}
 
 // An argument list whose first element is a list stands for that list.
 QVariantList settled(QVariantList arguments)
@@ -91,8 +27,7 @@ QVariantList settled(QVariantList arguments)
 // and single backslashes.
 QString unescaped(QString text)
 {
-    if (isQuoted(text))
-        text = text.mid(1, text.size() - 2);
+    text = Quoting::unquoted(text);
     text = System::Replace(text, QStringLiteral("\\n"), QStringLiteral("\r\n"));
     return System::Replace(text, QStringLiteral("\\\\"), QStringLiteral("\\"));
 }
@@ -110,7 +45,7 @@ NLS_Support& NLS_Support::instance()
     return catalogue;
 }
 
-void NLS_Support::SendMsg(int iLevel, const QString& iText, const QVariantList& iOthers)
+void NLS_Support::SendMsg(Console::Level iLevel, const QString& iText, const QVariantList& iOthers)
 {
     Console::instance().WriteLine(iLevel, GetMsg(iText, iOthers));
 }
@@ -119,7 +54,8 @@ int NLS_Support::argumentCount(const QString& text)
 {
     double highest = -1;
     for (qsizetype p = text.indexOf(u'{'); p >= 0; p = text.indexOf(u'{', p + 1)) {
-        const double n = std::nearbyint(numericPrefix(QStringView(text).mid(p + 1)));
+        const double n = std::nearbyint(
+            NumberPrefix::read(QStringView(text).mid(p + 1), NumberPrefix::Syntax::Loose).value);
         if (n > highest)
             highest = n;
     }
@@ -165,8 +101,7 @@ QString NLS_Support::Init(QString& oDefaultLanguageText, const OptionValue& iLan
     QString name = TokenUtils::GetText(
         TokenUtils::GetValue(language, QStringLiteral("Default"), OptionValue(QString())), 0,
         false);
-    if (isQuoted(name))
-        name = name.mid(1, name.size() - 2);
+    name = Quoting::unquoted(name);
     SetCurrentLanguage(name, language);
     return name;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "nls/Console.h"
 #include "nls/NLS_Specifique.h"
 #include "text/OptionValue.h"
 
@@ -18,7 +19,7 @@ public:
     static NLS_Support& instance();
 
     // Shows GetMsg(iText, iOthers) through Console at iLevel.
-    void SendMsg(int iLevel, const QString& iText, const QVariantList& iOthers = {});
+    void SendMsg(Console::Level iLevel, const QString& iText, const QVariantList& iOthers = {});
     // The text of a key with its placeholders filled. Raises KeyNotFound (3) for a key
     // that the built-in table lacks. When the first argument is itself a list, that list
     // stands for the arguments.

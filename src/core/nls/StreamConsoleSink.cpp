@@ -8,22 +8,22 @@ StreamConsoleSink::StreamConsoleSink(QTextStream& stream, const QString& prefix)
 {
 }
 
-QString StreamConsoleSink::levelName(int level)
+QString StreamConsoleSink::levelName(Console::Level level)
 {
     switch (level) {
-    case 0:
+    case Console::Information:
         return QStringLiteral("information");
-    case 1:
+    case Console::Warning:
         return QStringLiteral("warning");
-    case 2:
+    case Console::Critical:
         return QStringLiteral("error");
-    case 3:
+    case Console::DesignError:
         return QStringLiteral("design error");
     }
     return QStringLiteral("notice");
 }
 
-void StreamConsoleSink::show(int level, const QString&, const QString& text)
+void StreamConsoleSink::show(Console::Level level, const QString&, const QString& text)
 {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

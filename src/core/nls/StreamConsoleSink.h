@@ -13,9 +13,9 @@ class StreamConsoleSink : public ConsoleSink
 public:
     explicit StreamConsoleSink(QTextStream& stream, const QString& prefix = QString());
 
-    void show(int level, const QString& title, const QString& text) override;
+    void show(Console::Level level, const QString& title, const QString& text) override;
 
-    static QString levelName(int level);
+    static QString levelName(Console::Level level);
 
 private:
     QTextStream& m_stream;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/RegFileStore.h"
 
+#include "util/TextCodec.h"
+
 #include <QFile>
 #include <QStandardPaths>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QtEndian>
 
 namespace korvane {
@@ -18,34 +18,9 @@ const QString Version4Header = QStringLiteral("REGEDIT4");
 
 QByteArray utf16Bytes(const QString& text)
 {
-    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
-    return encoder(text);
-}
-
-// Registry files come from the registry editor (UTF-16LE with its mark), from older versions
-// (8-bit, in the Windows code page) or from a text editor (UTF-8).
-QString decodeFile(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
-        return decoder(QByteArrayView(bytes).sliced(2));
-    }
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        return decoder(QByteArrayView(bytes).sliced(3));
-    }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QStringDecoder("windows-1252").isValid() ? QStringDecoder("windows-1252")(bytes)
-                                                    : QString::fromLatin1(bytes);
-}
-
-QString decodeWindows1252(const QByteArray& bytes)
-{
-    QStringDecoder decoder("windows-1252");
-    return decoder.isValid() ? decoder(bytes) : QString::fromLatin1(bytes);
+    QByteArray bytes;
+    TextCodec::appendUtf16LE(bytes, text);
+    return bytes;
 }
 
 // A double-quoted name or text starting at `pos`; \" and \\ are the escapes the editor writes,
@@ -182,7 +157,10 @@ std::shared_ptr<const RegFileStore::Contents> RegFileStore::read() const
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return std::make_shared<const Contents>();
-    return std::make_shared<const Contents>(parse(decodeFile(file.readAll())));
+    // Registry files come from the registry editor (UTF-16LE with its mark), from older
+    // versions (8-bit, in the Windows code page) or from a text editor (UTF-8): the
+    // encodings the program's own files come in.
+    return std::make_shared<const Contents>(parse(TextCodec::decode(file.readAll())));
 }
 
 RegFileStore::Contents RegFileStore::parse(const QString& text)
@@ -308,7 +286,7 @@ RegFileStore::Contents RegFileStore::parse(const QString& text)
                 continue;
             value.bytes = *bytes;
             if (!wideHexTexts && (value.type == 1 || value.type == 2 || value.type == 7))
-                value.bytes = utf16Bytes(decodeWindows1252(value.bytes));
+                value.bytes = utf16Bytes(TextCodec::fromWindows1252(value.bytes));
         } else {
             continue;
         }

@@ -16,7 +16,7 @@ Error escapeError(QChar c)
                           : c.unicode() < 0x20 || c.unicode() == 0x7F
                               ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
                               : QString(c);
-    return Error(4765, QStringLiteral("WordReader.ReadItem"),
+    return Error(ErrorNumber::BadEscape, QStringLiteral("WordReader.ReadItem"),
                  QStringLiteral("Car = \\%1 (ASCII %2)").arg(shown).arg(c.unicode()));
 }
 

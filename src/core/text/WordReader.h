@@ -11,7 +11,8 @@ namespace korvane {
 // Cuts structured text into tokens: "(", ")", "+" and words. A word keeps its
 // double-quoted stretches with their quotes; inside quotes blanks and parentheses are
 // ordinary characters. Escapes: \" gives a bare quote, \\ and \n stay as written, any
-// other escape raises error 4765 (see simulatorEscapes for files that have one).
+// other escape raises ErrorNumber::BadEscape, 4765 (see simulatorEscapes for files that have
+// one).
 class WordReader
 {
 public:

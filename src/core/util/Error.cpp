@@ -3,6 +3,11 @@
 
 namespace korvane {
 
+Error::Error(ErrorNumber number, QString source, QString description)
+    : Error(int(number), std::move(source), std::move(description))
+{
+}
+
 Error::Error(int number, QString source, QString description)
     : m_number(number), m_source(std::move(source)), m_description(std::move(description))
 {

@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "util/ErrorNumber.h"
+
 #include <QString>
 #include <exception>
 
 namespace korvane {
 
 // The one failure type of the program: a number, the operation that raised it
-// ("TokenUtils.GetValue") and a description meant for the user.
+// ("TokenUtils.GetValue") and a description meant for the user. The numbers are those of
+// ErrorNumber (util/ErrorNumber.h), which lists them all.
 class Error : public std::exception
 {
 public:
+    Error(ErrorNumber number, QString source, QString description);
+    // For code that computes the number; prefer the ErrorNumber form.
     Error(int number, QString source, QString description);
 
     int number() const noexcept { return m_number; }
+    bool is(ErrorNumber number) const noexcept { return m_number == int(number); }
     const QString& source() const noexcept { return m_source; }
     const QString& description() const noexcept { return m_description; }
 

@@ -180,8 +180,9 @@ int System::WaitForShell(const QString& program, const QStringList& arguments)
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     if (!process.waitForStarted(-1))
-        throw Error(53, QStringLiteral("System.WaitForShell"),
-                    QStringLiteral("File not found: ") + program);
+        throw Error(ErrorNumber::FileNotFound, QStringLiteral("System.WaitForShell"),
+                    standardDescription(ErrorNumber::FileNotFound) + QStringLiteral(": ") +
+                        program);
     // The program's events go on meanwhile (a window keeps painting); what the user does to
     // its windows waits until the program has ended. The loop sleeps until then.
     if (QCoreApplication::instance()) {

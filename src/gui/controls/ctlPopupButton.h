@@ -18,8 +18,8 @@ namespace korvane {
 // mouse buttons do nothing. While Menu is unset nothing opens and no event is raised.
 //
 // Tag text: like every captioned control of the program (buttons, labels, menu items), the
-// control keeps the message key of its caption in the QObject dynamic property "tag"
-// (TagProperty), read and written with property()/setProperty(). The window copies the
+// control keeps the message key of its caption in the dynamic property TagProperty::Name
+// (controls/TagProperty.h), read and written with property()/setProperty(). The window copies the
 // designed caption there the first time it applies texts, then sets Caption to the key's
 // text and calls Refresh.
 class ctlPopupButton : public QWidget
@@ -30,9 +30,6 @@ class ctlPopupButton : public QWidget
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
 
 public:
-    // Name of the dynamic property that holds a control's message key.
-    static constexpr const char* TagProperty = "tag";
-
     explicit ctlPopupButton(QWidget* parent = nullptr);
 
     // Not owned; reads as nullptr once the menu is destroyed.

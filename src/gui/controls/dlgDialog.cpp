@@ -171,7 +171,8 @@ void dlgDialog::ShowDialog(qint16 kind)
 {
     const QString source = QStringLiteral("dlgDialog.ShowDialog");
     if (m_fileName.size() >= m_maxFileSize || m_fileTitle.size() >= kFileTitleSize)
-        throw Error(5, source, QStringLiteral("Invalid procedure call or argument"));
+        throw Error(ErrorNumber::InvalidArgument, source,
+                    standardDescription(ErrorNumber::InvalidArgument));
 
     std::optional<QString> chosen;
     qint16 selectedPair = 0;
@@ -192,7 +193,8 @@ void dlgDialog::ShowDialog(qint16 kind)
     if (!chosen) {
         m_cancelPressed = true;
         if (m_cancelError)
-            throw Error(32755, source, QStringLiteral("Cancel was selected"));
+            throw Error(ErrorNumber::CancelSelected, source,
+                        standardDescription(ErrorNumber::CancelSelected));
         return;
     }
 

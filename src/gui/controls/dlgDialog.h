@@ -19,14 +19,16 @@ namespace korvane {
 // keep their values from one dialog to the next.
 //
 // The dialog is Qt's own file dialog (CheckedFileDialog). `flags` keeps the Windows option
-// bits the callers pass; the ones with a meaning here are listed in Option, the others are
+// bits the callers pass, all named in Option; the ones Qt's dialog has no counterpart for are
 // kept and given back unchanged.
 class dlgDialog
 {
 public:
-    // Windows open-file option bits that take effect here.
+    // Windows open-file option bits.
     enum Option : qint32
     {
+        // Bits that take effect here.
+
         // Save: ask before replacing an existing file (without it, no question).
         OverwritePrompt = 0x2,
         // Given back after a dialog: the chosen extension is not DefaultExt.
@@ -41,6 +43,21 @@ public:
         NoDereferenceLinks = 0x100000,
         // Hidden files are listed.
         ForceShowHidden = 0x10000000,
+
+        // Bits the callers pass that Qt's dialog has nothing for: kept, no effect.
+
+        // No "open as read-only" box (Qt's dialog has none anyway).
+        HideReadOnly = 0x4,
+        // Do not try creating the chosen file to see whether it could be written.
+        NoTestFileCreate = 0x10000,
+        // No network button.
+        NoNetworkButton = 0x20000,
+        // Short (8.3) names in the old-style dialog.
+        NoLongNames = 0x40000,
+        // The explorer-style dialog.
+        Explorer = 0x80000,
+        // Long names in the old-style dialog.
+        LongNames = 0x200000,
     };
 
     // Stands for the user in front of the modal dialog, for tests: it receives the dialog as
@@ -102,8 +119,9 @@ public:
     bool CancelPressed() const { return m_cancelPressed; }
 
     // A dialog that ends without a file sets CancelPressed and, with CancelError, raises
-    // error 32755 "Cancel was selected". A preset FileName of MaxFileSize characters or
-    // more (or a FileTitle of 260 or more) raises error 5 before any dialog opens.
+    // ErrorNumber::CancelSelected (32755, "Cancel was selected"); callers take only that one
+    // as a cancel. A preset FileName of MaxFileSize characters or more (or a FileTitle of 260
+    // or more) raises ErrorNumber::InvalidArgument (5) before any dialog opens.
     void ShowOpen();
     void ShowSave();
 

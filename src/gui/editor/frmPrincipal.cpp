@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/frmPrincipal.h"
 
+#include "controls/TagProperty.h"
 #include "controls/Twips.h"
 #include "controls/ctlPopupButton.h"
 #include "controls/dlgDialog.h"
@@ -17,6 +18,7 @@
 #include "nls/NLS_Support.h"
 #include "shell/ShellExecuteModule.h"
 #include "shell/mCreateAssociation.h"
+#include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
@@ -54,7 +56,17 @@ namespace {
 constexpr int kValueAreaLeft = 3480;
 constexpr int kValueAreaWidth = 4455;
 
-const char* const kTag = "tag";
+// The file dialogs' options: Open wants an existing folder; Save As asks before replacing a
+// file and declines a read-only one. The other bits are those the program always passed.
+constexpr qint32 kOpenDialogFlags =
+    dlgDialog::HideReadOnly | dlgDialog::PathMustExist | dlgDialog::Explorer | dlgDialog::LongNames;
+constexpr qint32 kSaveDialogFlags = dlgDialog::OverwritePrompt | dlgDialog::PathMustExist |
+                                    dlgDialog::NoReadOnlyReturn | dlgDialog::NoTestFileCreate |
+                                    dlgDialog::NoNetworkButton | dlgDialog::NoLongNames |
+                                    dlgDialog::LongNames;
+// The flags the program has always passed, bit for bit.
+static_assert(kOpenDialogFlags == 2623492);
+static_assert(kSaveDialogFlags == 2590722);
 
 // The window's designed size, in twips; it opens at this size and is never smaller.
 constexpr int kDesignedWidth = 8100;
@@ -193,7 +205,7 @@ void frmPrincipal::buildControls()
         action->setObjectName(QString::fromLatin1(name));
         // The key is kept as for every item, but a separator shows no text: a text would
         // turn it into a labelled section in some styles.
-        action->setProperty(kTag, QStringLiteral("*InterfaceSeparator"));
+        action->setProperty(TagProperty::Name, QStringLiteral("*InterfaceSeparator"));
     };
     m_mnuEditionManuelle = item("mnuEditionManuelle", "InterfaceManualEdition");
     m_mnuVerifier = item("mnuVerifier", "InterfaceCheck");
@@ -267,14 +279,15 @@ QString frmPrincipal::GetMsg(const QString& key, const QVariantList& args) const
     return NLS_Support::instance().GetMsg(key, args);
 }
 
-void frmPrincipal::SendMsg(int level, const QString& key, const QVariantList& args) const
+void frmPrincipal::SendMsg(Console::Level level, const QString& key, const QVariantList& args) const
 {
     NLS_Support::instance().SendMsg(level, key, args);
 }
 
 void frmPrincipal::showError(const Error& error)
 {
-    SendMsg(2, QStringLiteral("MessageErrorNumber"), {error.number(), error.description()});
+    SendMsg(Console::Critical, QStringLiteral("MessageErrorNumber"),
+            {error.number(), error.description()});
 }
 
 bool frmPrincipal::startUp(const QString& configurationPath, const QString& commandLine)
@@ -296,7 +309,7 @@ bool frmPrincipal::startUp(const QString& configurationPath, const QString& comm
     if (mCreateAssociation::CreateAssociation(QStringLiteral("eng"), appName,
                                               QCoreApplication::applicationFilePath(),
                                               QStringLiteral("Fichier ") + appName) != -1)
-        SendMsg(2, QStringLiteral("MessageErrorInAssociation"));
+        SendMsg(Console::Critical, QStringLiteral("MessageErrorInAssociation"));
 
     m_mnuPopupButton->setMenu(m_mnuHiddenPopup);
 
@@ -308,12 +321,12 @@ bool frmPrincipal::startUp(const QString& configurationPath, const QString& comm
         return true;
     }
     QString path = commandLine;
-    if (path.startsWith(u'"')) {
-        path = System::TrimBlanks(commandLine).toString();
-        path = path.mid(1, path.size() - 2);
-    }
+    // A command line opening with a quote is taken as quoted, its blanks after the end quote
+    // aside.
+    if (path.startsWith(u'"'))
+        path = Quoting::unquotedFromOpening(System::TrimBlanks(commandLine).toString());
     if (FileAttributes::kindOf(System::NativePath(path)) == FileAttributes::Kind::Missing) {
-        SendMsg(2, QStringLiteral("MessageFileNotFound"), {path});
+        SendMsg(Console::Critical, QStringLiteral("MessageFileNotFound"), {path});
         return false;
     }
     if (!loadEngFile(path)) {
@@ -358,10 +371,10 @@ void frmPrincipal::buildLanguageMenu(const QString& builtInName)
 
 void frmPrincipal::applyCaption(QObject* control, const QString& caption)
 {
-    QString key = control->property(kTag).toString();
+    QString key = control->property(TagProperty::Name).toString();
     if (key.isEmpty()) {
         key = caption;
-        control->setProperty(kTag, key);
+        control->setProperty(TagProperty::Name, key);
     }
     const QString text = GetMsg(key);
     if (auto* l = qobject_cast<QLabel*>(control))
@@ -395,7 +408,7 @@ void frmPrincipal::Load()
                  qobject_cast<QComboBox*>(control) || qobject_cast<QPlainTextEdit*>(control))
             continue;
         else
-            throw Error(1, QStringLiteral("frmPrincipal.Load"),
+            throw Error(ErrorNumber::UnexpectedKind, QStringLiteral("frmPrincipal.Load"),
                         QStringLiteral("Type ") +
                             QString::fromLatin1(control->metaObject()->className()));
     }
@@ -821,14 +834,14 @@ bool frmPrincipal::CommitValue()
         else
             result.outcome = ParameterEdit::Outcome::Rejected;
     } else if (result.outcome == ParameterEdit::Outcome::Rejected) {
-        SendMsg(2, result.reason.key, result.reason.args);
+        SendMsg(Console::Critical, result.reason.key, result.reason.args);
     }
     if (result.outcome == ParameterEdit::Outcome::Rejected) {
         putSelectionBack();
         return false;
     }
     if (result.outcome == ParameterEdit::Outcome::NotStored)
-        SendMsg(1, result.reason.key, result.reason.args);
+        SendMsg(Console::Warning, result.reason.key, result.reason.args);
     m_touched = false;
     updateCaption();
     // What is shown now comes from the tree, as the file will hold it.
@@ -861,7 +874,7 @@ void frmPrincipal::cmdValeur_Click()
             return;
         const QString ext = m_edit->extension();
         dlgDialog* dialog = fileDialog();
-        dialog->setFlags(2623492);
+        dialog->setFlags(kOpenDialogFlags);
         dialog->setInitDir(m_document.folder());
         dialog->setFileName(QString());
         dialog->setFilter(m_edit->name() + QStringLiteral(" (") + ext + QStringLiteral(")|") + ext +
@@ -870,8 +883,10 @@ void frmPrincipal::cmdValeur_Click()
         dialog->setCancelError(true);
         try {
             dialog->ShowOpen();
-        } catch (const Error&) {
-            return; // cancelled
+        } catch (const Error& error) {
+            if (!error.is(ErrorNumber::CancelSelected))
+                throw; // shown below, as any other error
+            return;
         }
         m_txtValeur->setText(m_edit->chosenFileText(m_document, dialog->FileName()));
         m_touched = true;
@@ -887,7 +902,7 @@ void frmPrincipal::mnuOuvrir_Click()
 {
     try {
         if (!CommitValue()) {
-            SendMsg(1, QStringLiteral("MessageOpenCanceled"));
+            SendMsg(Console::Warning, QStringLiteral("MessageOpenCanceled"));
             return;
         }
         if (m_document.isModified() && m_askYesNo(GetMsg(QStringLiteral("MessageSaveChanges"))))
@@ -898,7 +913,7 @@ void frmPrincipal::mnuOuvrir_Click()
         if (x.isEmpty())
             x = QStringLiteral("eng");
         dlgDialog* dialog = fileDialog();
-        dialog->setFlags(2623492);
+        dialog->setFlags(kOpenDialogFlags);
         dialog->setInitDir(System::GetPathName(current));
         dialog->setFileName(System::GetFileName(current));
         dialog->setFilter(GetMsg(QStringLiteral("DialogFiles"), {x}) + QStringLiteral("|*.") + x +
@@ -907,8 +922,10 @@ void frmPrincipal::mnuOuvrir_Click()
         dialog->setCancelError(true);
         try {
             dialog->ShowOpen();
-        } catch (const Error&) {
-            SendMsg(0, QStringLiteral("MessageOpenCanceled"));
+        } catch (const Error& error) {
+            if (!error.is(ErrorNumber::CancelSelected))
+                throw; // shown below, as any other error
+            SendMsg(Console::Information, QStringLiteral("MessageOpenCanceled"));
             return;
         }
         // A file that cannot be read leaves the open one as it was, under its own name.
@@ -925,11 +942,11 @@ void frmPrincipal::mnuOuvrir_Click()
 bool frmPrincipal::save()
 {
     if (!CommitValue()) {
-        SendMsg(1, QStringLiteral("MessageNotSaved"));
+        SendMsg(Console::Warning, QStringLiteral("MessageNotSaved"));
         return false;
     }
     if (!m_document.isModified()) {
-        SendMsg(0, QStringLiteral("MessageSaveDone"));
+        SendMsg(Console::Information, QStringLiteral("MessageSaveDone"));
         return true;
     }
     // A file that no longer exists is written again.
@@ -949,7 +966,7 @@ bool frmPrincipal::save()
         if (m_edit && !m_touched)
             showEdit();
     }
-    SendMsg(ok ? 0 : 1,
+    SendMsg(ok ? Console::Information : Console::Warning,
             ok ? QStringLiteral("MessageSaveDone") : QStringLiteral("MessageSaveError"));
     return ok;
 }
@@ -967,14 +984,14 @@ void frmPrincipal::mnuEnregistrerSous_Click()
 {
     try {
         if (!CommitValue()) {
-            SendMsg(1, QStringLiteral("MessageNotSaved"));
+            SendMsg(Console::Warning, QStringLiteral("MessageNotSaved"));
             return;
         }
         const QString current = m_document.path();
         const QString e = System::GetExtension(current);
         const QString x = e.mid(1);
         dlgDialog* dialog = fileDialog();
-        dialog->setFlags(2590722);
+        dialog->setFlags(kSaveDialogFlags);
         dialog->setInitDir(System::GetPathName(current));
         dialog->setFileName(System::GetFileName(current));
         dialog->setFilter(GetMsg(QStringLiteral("DialogFiles"), {x}) + QStringLiteral("|*") + e +
@@ -983,8 +1000,10 @@ void frmPrincipal::mnuEnregistrerSous_Click()
         dialog->setCancelError(true);
         try {
             dialog->ShowSave();
-        } catch (const Error&) {
-            SendMsg(0, QStringLiteral("MessageSaveCanceled"));
+        } catch (const Error& error) {
+            if (!error.is(ErrorNumber::CancelSelected))
+                throw; // shown below, as any other error
+            SendMsg(Console::Information, QStringLiteral("MessageSaveCanceled"));
             return;
         }
         bool ok = false;
@@ -1003,9 +1022,9 @@ void frmPrincipal::mnuEnregistrerSous_Click()
             showEdit();
         }
         if (!ok)
-            SendMsg(1, QStringLiteral("MessageSaveError"));
+            SendMsg(Console::Warning, QStringLiteral("MessageSaveError"));
         else
-            SendMsg(0, QStringLiteral("MessageSaveDone"));
+            SendMsg(Console::Information, QStringLiteral("MessageSaveDone"));
     } catch (const Error& error) {
         showError(error);
     }
@@ -1015,7 +1034,7 @@ void frmPrincipal::mnuEnregistrerStandard_Click()
 {
     try {
         if (!CommitValue()) {
-            SendMsg(1, QStringLiteral("MessageNotSaved"));
+            SendMsg(Console::Warning, QStringLiteral("MessageNotSaved"));
             return;
         }
         if (!m_document.isOpen())
@@ -1030,7 +1049,7 @@ void frmPrincipal::mnuEnregistrerStandard_Click()
                 ok = false; // the backup could not be made, so nothing was written
             }
         }
-        SendMsg(ok ? 0 : 1,
+        SendMsg(ok ? Console::Information : Console::Warning,
                 ok ? QStringLiteral("MessageSaveDone") : QStringLiteral("MessageSaveError"));
     } catch (const Error& error) {
         showError(error);
@@ -1133,12 +1152,11 @@ void frmPrincipal::mnuEditionManuelle_Click()
         if (!CommitValue())
             return;
         QString editor = textOf(TokenUtils::GetValue(m_configSection, QStringLiteral("Editor")));
-        if (editor.size() >= 2 && editor.startsWith(u'"') && editor.endsWith(u'"'))
-            editor = editor.mid(1, editor.size() - 2);
+        editor = Quoting::unquoted(editor);
         if (editor.isEmpty())
             editor = defaultEditorCommand();
         if (m_document.isModified()) {
-            SendMsg(1, QStringLiteral("MessageMustSaveBeforeEditing"));
+            SendMsg(Console::Warning, QStringLiteral("MessageMustSaveBeforeEditing"));
             return;
         }
         showMinimized();
@@ -1146,7 +1164,7 @@ void frmPrincipal::mnuEditionManuelle_Click()
         const bool ran = m_runEditor(editor, path);
         showNormal();
         if (!ran) {
-            SendMsg(2, QStringLiteral("MessageEditorNotStarted"), {editor});
+            SendMsg(Console::Critical, QStringLiteral("MessageEditorNotStarted"), {editor});
             return;
         }
         // A file the editor left unreadable is reported; the tree held before stays.
@@ -1191,7 +1209,7 @@ void frmPrincipal::mnuPopupButton_BeforeOpen(QMenu* /*Menu*/)
 
 void frmPrincipal::lblLienWeb_Click()
 {
-    ShellExecuteModule::OpenWithShell(m_lblLienWeb->text(), 3);
+    ShellExecuteModule::OpenWithShell(m_lblLienWeb->text(), ShellExecuteModule::ShowMaximized);
 }
 
 void frmPrincipal::lblLienEMail_Click()
@@ -1201,7 +1219,7 @@ void frmPrincipal::lblLienEMail_Click()
     ShellExecuteModule::OpenWithShell(QStringLiteral("mailto:") + m_lblLienEMail->text() +
                                           QStringLiteral("?subject=") +
                                           QString::fromLatin1(QUrl::toPercentEncoding(subject)),
-                                      3);
+                                      ShellExecuteModule::ShowMaximized);
 }
 
 void frmPrincipal::keyPressEvent(QKeyEvent* event)

@@ -5,6 +5,7 @@
 #include "editor/ParameterEdit.h"
 #include "editor/VehicleDocument.h"
 #include "lint/LintFinding.h"
+#include "nls/Console.h"
 #include "text/OptionValue.h"
 
 #include <QWidget>
@@ -141,7 +142,7 @@ private:
     void showError(const Error& error);
 
     QString GetMsg(const QString& key, const QVariantList& args = {}) const;
-    void SendMsg(int level, const QString& key, const QVariantList& args = {}) const;
+    void SendMsg(Console::Level level, const QString& key, const QVariantList& args = {}) const;
 
     // Controls, named as the window's design names them.
     ctlPopupButton* m_mnuPopupButton = nullptr;

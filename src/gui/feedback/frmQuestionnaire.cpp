@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "feedback/frmQuestionnaire.h"
 
+#include "controls/TagProperty.h"
 #include "controls/Twips.h"
 
 #include "feedback/LaunchSettings.h"
@@ -35,7 +36,6 @@ namespace korvane {
 
 namespace {
 
-const char* const kTag = "tag";
 const QChar kNul(0);
 
 // Widgets break lines at LF only; the catalogue's texts break them with CR LF.
@@ -165,13 +165,13 @@ void frmQuestionnaire::Load()
         auto* button = qobject_cast<QPushButton*>(control);
         auto* frame = qobject_cast<QGroupBox*>(control);
         if (!button && !frame)
-            throw Error(1, QStringLiteral("frmQuestionnaire.Load"),
+            throw Error(ErrorNumber::UnexpectedKind, QStringLiteral("frmQuestionnaire.Load"),
                         QStringLiteral("Type ") +
                             QString::fromLatin1(control->metaObject()->className()));
-        QString key = control->property(kTag).toString();
+        QString key = control->property(TagProperty::Name).toString();
         if (key.isEmpty()) {
             key = button ? button->text() : frame->title();
-            control->setProperty(kTag, key);
+            control->setProperty(TagProperty::Name, key);
         }
         if (button)
             button->setText(nls.GetMsg(key));
@@ -290,7 +290,8 @@ void frmQuestionnaire::AfficherQuestion()
             m_txtQuest << txt;
             control = txt;
         } else {
-            throw Error(1, QStringLiteral("frmQuestionnaire.AfficherQuestion"),
+            throw Error(ErrorNumber::UnexpectedKind,
+                        QStringLiteral("frmQuestionnaire.AfficherQuestion"),
                         QStringLiteral("Valeur ") + kind);
         }
         control->setGeometry(model->x(), y, model->width(), height);
@@ -317,8 +318,8 @@ void frmQuestionnaire::AfficherQuestion()
     const bool last = m_current == count;
     m_escapeCancels = !last;
     m_cmdSuivant->setEnabled(!last);
-    m_cmdAnnuler->setText(
-        nls.GetMsg(last ? QStringLiteral("QuestFinish") : m_cmdAnnuler->property(kTag).toString()));
+    m_cmdAnnuler->setText(nls.GetMsg(last ? QStringLiteral("QuestFinish")
+                                          : m_cmdAnnuler->property(TagProperty::Name).toString()));
 }
 
 bool frmQuestionnaire::MemoriserReponse()
@@ -349,7 +350,7 @@ void frmQuestionnaire::cmdSuivant_Click()
         ++m_current;
         AfficherQuestion();
     } else {
-        NLS_Support::instance().SendMsg(1, QStringLiteral("QuestNoAnswer"));
+        NLS_Support::instance().SendMsg(Console::Warning, QStringLiteral("QuestNoAnswer"));
     }
 }
 
@@ -400,10 +401,10 @@ void frmQuestionnaire::Finish()
     m_lblEtat->hide();
     if (sent) {
         LaunchSettings::setSent();
-        nls.SendMsg(0, QStringLiteral("QuestSent"));
+        nls.SendMsg(Console::Information, QStringLiteral("QuestSent"));
     } else if (m_linkFailed) {
         // Nothing went out: the answers are asked for again at the next start.
-        nls.SendMsg(1, QStringLiteral("QuestLinkFailed"));
+        nls.SendMsg(Console::Warning, QStringLiteral("QuestLinkFailed"));
     }
     close();
 }

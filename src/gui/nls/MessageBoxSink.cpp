@@ -6,18 +6,18 @@
 
 namespace korvane {
 
-void MessageBoxSink::show(int level, const QString& title, const QString& text)
+void MessageBoxSink::show(Console::Level level, const QString& title, const QString& text)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (level) {
-    case 0:
+    case Console::Information:
         icon = QMessageBox::Information;
         break;
-    case 1:
+    case Console::Warning:
         icon = QMessageBox::Warning;
         break;
-    case 2:
-    case 3:
+    case Console::Critical:
+    case Console::DesignError:
         icon = QMessageBox::Critical;
         break;
     default:

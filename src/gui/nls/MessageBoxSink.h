@@ -9,7 +9,7 @@ namespace korvane {
 class MessageBoxSink : public ConsoleSink
 {
 public:
-    void show(int level, const QString& title, const QString& text) override;
+    void show(Console::Level level, const QString& title, const QString& text) override;
 };
 
 } // namespace korvane

@@ -18,9 +18,9 @@ QUrl ShellExecuteModule::urlFor(const QString& target)
     return QUrl::fromUserInput(target, QDir::currentPath());
 }
 
-bool ShellExecuteModule::OpenWithShell(const QString& target, int windowStyle)
+bool ShellExecuteModule::OpenWithShell(const QString& target, ShowCommand showCommand)
 {
-    Q_UNUSED(windowStyle);
+    Q_UNUSED(showCommand);
     const QUrl url = urlFor(target);
     if (!url.isValid())
         return false;

@@ -13,12 +13,16 @@ class ShellExecuteModule
 public:
     ShellExecuteModule() = delete;
 
-    // Show command asking for a maximised window, as the program's callers pass it.
-    static constexpr int SW_SHOWMAXIMIZED = 3;
+    // How the opened program's window is asked to show (the Windows show commands' values).
+    enum ShowCommand : int
+    {
+        ShowNormal = 1,
+        ShowMaximized = 3,
+    };
 
-    // True when the desktop accepted the target. The window style cannot be passed on: the
+    // True when the desktop accepted the target. The show command cannot be passed on: the
     // opened program decides how its window appears.
-    static bool OpenWithShell(const QString& target, int windowStyle);
+    static bool OpenWithShell(const QString& target, ShowCommand showCommand);
 
     // Opens a link with the desktop's opener program (xdg-open) and waits until it has
     // ended, so that a link no program took counts as not opened: the opener's exit code
