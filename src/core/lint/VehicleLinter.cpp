@@ -7,6 +7,7 @@
 #include "editor/VehicleDocument.h"
 #include "nls/NLS_Support.h"
 #include "util/Error.h"
+#include "util/ErrorNumber.h"
 #include "util/System.h"
 #include "util/TextCodec.h"
 
@@ -164,10 +165,11 @@ QString VehicleLinter::vehicleFolder(const VehicleDocument& document)
 QList<LintFinding> VehicleLinter::checkFile(const QString& path, bool header) const
 {
     if (!System::Exists(path))
-        throw Error(4, QStringLiteral("VehicleLinter.checkFile"), QStringLiteral("File ") + path);
+        throw Error(ErrorNumber::NoSuchFile, QStringLiteral("VehicleLinter.checkFile"),
+                    QStringLiteral("File ") + path);
     QFile file(System::NativePath(path));
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(75, QStringLiteral("VehicleLinter.checkFile"),
+        throw Error(ErrorNumber::PathFileAccess, QStringLiteral("VehicleLinter.checkFile"),
                     QStringLiteral("Path/File access error: ") + path);
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
     const QString text = TextCodec::decode(file, &encoding);

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/KeyPath.h"
 
+#include "text/Quoting.h"
 #include "text/TokenText.h"
 #include "text/TokenUtils.h"
 #include "text/TreeTextWriter.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
+#include "util/ErrorNumber.h"
 #include "util/System.h"
 
 #include <QStringView>
 #include <limits>
+#include <optional>
 
 namespace korvane {
 
@@ -100,34 +103,35 @@ OptionValue KeyPath::value(const OptionValue& iFile, const QString& iKey,
     OptionValue current = iFile;
     const QStringList segments = System::Split(iKey, QStringLiteral(" "), QStringLiteral("\""));
     for (const QString& raw : segments) {
-        const QString segment = TokenText::unquoted(raw);
+        const QString segment = Quoting::unquoted(raw);
         int p = find(current, segment);
         if (p == 0)
             p = positionOf(segment);
-        int errorNumber = 0;
+        std::optional<ErrorNumber> errorNumber;
         if (p == 0) {
-            errorNumber = 3;
+            errorNumber = ErrorNumber::KeyNotFound;
         } else if (current.isList()) {
             if (p > current.list()->Count())
-                errorNumber = 2;
+                errorNumber = ErrorNumber::IndexOutOfBounds;
             else
                 current = current.list()->Value(p);
         } else if (current.isText()) {
             qsizetype start = 0;
             qsizetype length = 0;
             if (!wordAt(current.text(), p, &start, &length))
-                errorNumber = 2;
+                errorNumber = ErrorNumber::IndexOutOfBounds;
             else
                 current = OptionValue(current.text().mid(start, length));
         } else {
-            errorNumber = 2;
+            errorNumber = ErrorNumber::IndexOutOfBounds;
         }
-        if (errorNumber != 0) {
+        if (errorNumber) {
             if (!DefaultValue.isUndefined())
                 return DefaultValue;
-            const QString what = errorNumber == 3 ? QStringLiteral("KeyNotFound: Key \"")
-                                                  : QStringLiteral("IndexOutOfBounds: Key \"");
-            throw Error(errorNumber, QStringLiteral("TokenUtils.GetValue"),
+            const QString what = *errorNumber == ErrorNumber::KeyNotFound
+                                     ? QStringLiteral("KeyNotFound: Key \"")
+                                     : QStringLiteral("IndexOutOfBounds: Key \"");
+            throw Error(*errorNumber, QStringLiteral("TokenUtils.GetValue"),
                         what + iKey + QStringLiteral("\" was not found in") + TokenText::crLf() +
                             TreeTextWriter::displayText(current));
         }
@@ -174,9 +178,9 @@ bool KeyPath::setValueAt(OptionValue& iFile, const QString& iKey, const OptionVa
     // one. (A blank ending the key leaves nothing after it and is passed over.)
     if (segment.isEmpty())
         return refuse(kNameMissing);
-    const bool quotedSegment = TokenText::isQuoted(segment);
+    const bool quotedSegment = Quoting::isQuoted(segment);
 
-    segment = TokenText::unquoted(segment);
+    segment = Quoting::unquoted(segment);
     bool renaming = false;
     if (segment.startsWith(u'#')) {
         segment.remove(0, 1);

@@ -5,8 +5,8 @@
 
 namespace korvane {
 
-// Small rules about texts as a file holds them, shared inside the text engine by the key
-// paths (KeyPath) and the writer (TreeTextWriter). Not for use outside src/text.
+// The line end shared inside the text engine by the key paths (KeyPath) and the writer
+// (TreeTextWriter); quotes around texts are Quoting's. Not for use outside src/core/text.
 class TokenText
 {
 public:
@@ -17,16 +17,6 @@ public:
     {
         static const QString lineEnd = QStringLiteral("\r\n");
         return lineEnd;
-    }
-
-    static bool isQuoted(const QString& s)
-    {
-        return s.size() >= 2 && s.front() == u'"' && s.back() == u'"';
-    }
-
-    static QString unquoted(const QString& segment)
-    {
-        return isQuoted(segment) ? segment.mid(1, segment.size() - 2) : segment;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "text/TreeTextWriter.h"
 #include "text/WordReader.h"
 #include "util/Error.h"
+#include "util/ErrorNumber.h"
 #include "util/FileAttributes.h"
 #include "util/System.h"
 
@@ -25,7 +26,7 @@ char lastByte(QFile& file)
 
 Error readError(const QString& description)
 {
-    return Error(75, QStringLiteral("TokenUtils.ReadFile"), description);
+    return Error(ErrorNumber::PathFileAccess, QStringLiteral("TokenUtils.ReadFile"), description);
 }
 
 } // namespace
@@ -55,7 +56,8 @@ OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
         if (kind != FileAttributes::Kind::Missing && kind != FileAttributes::Kind::File)
             throw readError(QStringLiteral("Path/File access error: %1 is %2, not a file")
                                 .arg(iFileName, FileAttributes::kindName(kind)));
-        throw Error(4, QStringLiteral("TokenUtils.ReadFile"), QStringLiteral("File ") + iFileName);
+        throw Error(ErrorNumber::NoSuchFile, QStringLiteral("TokenUtils.ReadFile"),
+                    QStringLiteral("File ") + iFileName);
     }
     QFile file(System::NativePath(iFileName));
     if (!file.open(QIODevice::ReadOnly))
@@ -82,12 +84,10 @@ OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
 OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete, Escapes escapes,
                                  TextLayout* layout)
 {
-    // The error number of an escape the reader refuses.
-    constexpr int kBadEscape = 4765;
     try {
         return TreeReader::read(iText, iEntete, layout);
     } catch (const Error& e) {
-        if (escapes == Escapes::Strict || e.number() != kBadEscape)
+        if (escapes == Escapes::Strict || !e.is(ErrorNumber::BadEscape))
             throw;
     }
     // Only a text the strict reading refuses is read again: sound files read as before.

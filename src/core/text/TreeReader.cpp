@@ -4,6 +4,7 @@
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
+#include "util/ErrorNumber.h"
 
 #include <memory>
 
@@ -193,7 +194,7 @@ inline void TreeReader::openBlock()
     if (!f.pending.isEmpty())
         f.addPending(m_layout != nullptr);
     if (m_depth > std::size_t(TokenUtils::kMaxDepth))
-        throw Error(28, QStringLiteral("TokenUtils.ReadText"),
+        throw Error(ErrorNumber::OutOfStackSpace, QStringLiteral("TokenUtils.ReadText"),
                     QStringLiteral("Out of stack space"));
     const bool plusBefore = f.join; // f is not valid once a frame is added
     if (m_depth == m_frames.size())

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/TreeTextWriter.h"
 
+#include "text/Quoting.h"
 #include "text/TokenText.h"
 #include "text/WordReader.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
+#include "util/ErrorNumber.h"
 #include "util/System.h"
 
 #include <QStringView>
@@ -135,7 +137,7 @@ bool isPlainWords(QStringView t, bool singleWord)
 QString fileForm(const QString& text, const QString& lineBreak)
 {
     const QString t = sanitizeBackslashes(text);
-    if (TokenText::isQuoted(t)) {
+    if (Quoting::isQuoted(t)) {
         QString out = u'"' + escapeQuotes(t.mid(1, t.size() - 2)) + u'"';
         if (!out.contains(QStringLiteral("\\n")))
             return out;
@@ -168,7 +170,7 @@ QString writtenName(const QString& name, bool forFile)
     const QString t = sanitizeBackslashes(candidate);
     // A quoted name reads back with its quotes, so it is written like a quoted text;
     // quoting it once more would add a pair of quotes at every save.
-    if (TokenText::isQuoted(t))
+    if (Quoting::isQuoted(t))
         return u'"' + escapeQuotes(t.mid(1, t.size() - 2)) + u'"';
     if (readsBackAs(t, t, true))
         return t;
@@ -270,7 +272,7 @@ void TreeTextWriter::appendText(QString& out, const OptionValue& value, int leve
     case OptionValue::Kind::List:
         break;
     default:
-        throw Error(1, QStringLiteral("TokenUtils.GetText"),
+        throw Error(ErrorNumber::UnexpectedKind, QStringLiteral("TokenUtils.GetText"),
                     QStringLiteral("Type ") + value.kindName());
     }
 

@@ -4,12 +4,7 @@
 namespace korvane {
 
 Error::Error(ErrorNumber number, QString source, QString description)
-    : Error(int(number), std::move(source), std::move(description))
-{
-}
-
-Error::Error(int number, QString source, QString description)
-    : m_number(number), m_source(std::move(source)), m_description(std::move(description))
+    : m_number(int(number)), m_source(std::move(source)), m_description(std::move(description))
 {
     m_what = QStringLiteral("%1 (%2): %3").arg(m_number).arg(m_source, m_description).toUtf8();
 }

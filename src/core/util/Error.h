@@ -15,8 +15,6 @@ class Error : public std::exception
 {
 public:
     Error(ErrorNumber number, QString source, QString description);
-    // For code that computes the number; prefer the ErrorNumber form.
-    Error(int number, QString source, QString description);
 
     int number() const noexcept { return m_number; }
     bool is(ErrorNumber number) const noexcept { return m_number == int(number); }
