@@ -3,6 +3,7 @@
 
 #include "editor/ConfigurationFile.h"
 #include "editor/ParameterEdit.h"
+#include "editor/PreparedParameter.h"
 #include "editor/SortedParameterList.h"
 #include "editor/Traitement.h"
 #include "editor/TreeFileWriter.h"
@@ -792,7 +793,8 @@ ExitCode::Meaning CommandLineTool::table(const QStringList& arguments)
     SortedParameterList list;
     Traitement::FillParameterList(config, list);
     // The columns: the parameters named, in that order, or all in the editor's order.
-    QList<QPair<QString, OptionValue>> columns;
+    // Each definition is read once, not once per file.
+    QList<PreparedParameter> columns;
     if (wanted.isEmpty()) {
         for (const SortedParameterList::Item& item : list.items())
             columns.append({item.name, Traitement::definitionAt(config, item.position)});
@@ -811,8 +813,8 @@ ExitCode::Meaning CommandLineTool::table(const QStringList& arguments)
     }
     const QChar separator = csv ? u',' : u'\t';
     QStringList header{QStringLiteral("file")};
-    for (const auto& column : std::as_const(columns))
-        header << cell(column.first, csv);
+    for (const PreparedParameter& column : std::as_const(columns))
+        header << cell(column.name(), csv);
     m_out << header.join(separator) << '\n';
 
     ExitCode::Meaning result = ExitCode::Success;
@@ -832,8 +834,8 @@ ExitCode::Meaning CommandLineTool::table(const QStringList& arguments)
         }
         // Effective values: what the vehicle has once its includes are combined.
         QStringList row{cell(path, csv)};
-        for (const auto& [name, definition] : std::as_const(columns)) {
-            const ParameterEdit edit(name, definition, document);
+        for (const PreparedParameter& column : std::as_const(columns)) {
+            const ParameterEdit edit = column.over(document);
             row << cell(edit.origin() == ParameterEdit::Origin::File ? oneLine(edit.shownValue())
                                                                      : QString(),
                         csv);
@@ -871,7 +873,8 @@ ExitCode::Meaning CommandLineTool::setParameterInFiles(const QStringList& argume
     if (found == list.items().end())
         return usageError(
             *m_command, QStringLiteral("no parameter named \"%1\" in the configuration").arg(name));
-    const OptionValue definition = Traitement::definitionAt(config, found->position);
+    const PreparedParameter parameter(found->name,
+                                      Traitement::definitionAt(config, found->position));
     const QString none = QStringLiteral("\u2014");
 
     int changed = 0;
@@ -889,7 +892,7 @@ ExitCode::Meaning CommandLineTool::setParameterInFiles(const QStringList& argume
             ++failed;
             return;
         }
-        const ParameterEdit edit(found->name, definition, document);
+        const ParameterEdit edit = parameter.over(document);
         const QString before =
             edit.origin() == ParameterEdit::Origin::File ? oneLine(edit.shownValue()) : none;
         const ExitCode::Meaning code = setParameter(edit, document, value, force, !dryRun);
@@ -901,7 +904,7 @@ ExitCode::Meaning CommandLineTool::setParameterInFiles(const QStringList& argume
             ++failed;
             return;
         }
-        const ParameterEdit after(found->name, definition, document);
+        const ParameterEdit after = parameter.over(document);
         const QString now =
             after.origin() == ParameterEdit::Origin::File ? oneLine(after.shownValue()) : none;
         if (before == now) {
