@@ -176,7 +176,7 @@ void TestCliNls::messages()
     const QStringList out = r.out.chopped(1).split(u'\n');
     QCOMPARE(out.size(), builtInCount());
     QVERIFY(out.first().startsWith(QStringLiteral("AppName\t")));
-    QVERIFY(out.last().startsWith(QStringLiteral("InterfaceSaveStandard\t")));
+    QVERIFY(out.last().startsWith(QStringLiteral("MessageSaveFailed\t")));
     for (const QString& line : lines)
         QVERIFY2(out.contains(line), qPrintable(line));
 }

@@ -53,6 +53,7 @@ private:
         QVERIFY(h.select(QStringLiteral("Wagon type")));
         QVERIFY(h.window().engModified());
     }
+    static void expectSaveFailed(MainWindowHarness& h, const QString& path);
 
 private slots:
     void saveWritesTheEngLayout();
@@ -337,6 +338,17 @@ void TestOpenSave::readOnlyFileGoesToSaveAs()
     QCOMPARE(MainWindowHarness::readBytes(eng), original);
 }
 
+// One warning that the save of `path` failed, with a reason after the file's name.
+void TestOpenSave::expectSaveFailed(MainWindowHarness& h, const QString& path)
+{
+    const QString withoutReason = MainWindowHarness::notice(
+        1, "MessageSaveFailed", {QDir::toNativeSeparators(path), QString()});
+    QCOMPARE(h.notices().size(), 1);
+    QVERIFY2(h.notices().first().startsWith(withoutReason) &&
+                 h.notices().first().size() > withoutReason.size(),
+             qPrintable(h.notices().first()));
+}
+
 void TestOpenSave::backupFailureWritesNothing()
 {
     MainWindowHarness h;
@@ -348,7 +360,8 @@ void TestOpenSave::backupFailureWritesNothing()
     edit(h, QStringLiteral("Axles"), QStringLiteral("6"));
     h.window().mnuEnregistrer_Click();
 
-    QCOMPARE(h.notices(), QStringList({MainWindowHarness::notice(1, "MessageSaveError")}));
+    // The user is told why: the reason follows the file's name.
+    expectSaveFailed(h, eng);
     QVERIFY(h.window().engModified());
     QCOMPARE(MainWindowHarness::readBytes(eng), original);
     QVERIFY(QFileInfo(eng + QStringLiteral(".bak")).isDir());
@@ -373,7 +386,7 @@ void TestOpenSave::writeFailureKeepsChanges()
     // The folder disappears while the file is open.
     QVERIFY(QDir(h.path(QStringLiteral("GONE"))).removeRecursively());
     h.window().mnuEnregistrer_Click();
-    QCOMPARE(h.notices(), QStringList({MainWindowHarness::notice(1, "MessageSaveError")}));
+    expectSaveFailed(h, eng);
     QVERIFY(h.window().engModified());
     QVERIFY(!QFile::exists(eng));
     QCOMPARE(h.stored(QStringLiteral("Wagon NumWheels")), QStringLiteral("6"));

@@ -138,6 +138,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts_data()
     QTest::newRow("InterfaceFindingColumn") << 86 << 0;
     QTest::newRow("InterfaceFindingMessage") << 87 << 0;
     QTest::newRow("InterfaceSaveStandard") << 88 << 0;
+    QTest::newRow("MessageSaveFailed") << 89 << 2;
 }
 
 void TestNlsSpecifique::keysInOrderWithArgumentCounts()
@@ -145,7 +146,7 @@ void TestNlsSpecifique::keysInOrderWithArgumentCounts()
     QFETCH(int, position);
     QFETCH(int, arguments);
     const OptionsPtr values = table();
-    QCOMPARE(values->Count(), 88);
+    QCOMPARE(values->Count(), 89);
     QCOMPARE(values->Name(position), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(NLS_Support::argumentCount(values->Value(position).text()), arguments);
 }
@@ -242,7 +243,7 @@ void TestNlsSpecifique::eachCallMakesANewTable()
     before->Add(QStringLiteral("Stale"), QStringLiteral("x"));
     specifique.GetDefaultValues(language, values);
     QVERIFY(values != before);
-    QCOMPARE(values->Count(), 88);
+    QCOMPARE(values->Count(), 89);
     QCOMPARE(before->Count(), 1);
 }
 

@@ -108,6 +108,8 @@ const BuiltInText kTexts[] = {
         {u"InterfaceFindingMessage", u"Remarque"},
         // File menu: a save that rewrites the whole file in the standard layout.
         {u"InterfaceSaveStandard", u"Enregistrer en présentation s&tandard"},
+        // A save that failed, with the system's reason.
+        {u"MessageSaveFailed", u"Le fichier {0} n'a pas pu être enregistré : {1}"},
 };
 // clang-format on
 

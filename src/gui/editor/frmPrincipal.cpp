@@ -867,28 +867,44 @@ dlgDialog* frmPrincipal::fileDialog()
     return m_fileDialog;
 }
 
+std::optional<QString> frmPrincipal::askForFile(FileDialogKind kind, const QString& folder,
+                                                const QString& fileName, const QString& description,
+                                                const QString& pattern)
+{
+    dlgDialog* dialog = fileDialog();
+    dialog->setFlags(kind == FileDialogKind::Save ? kSaveDialogFlags : kOpenDialogFlags);
+    dialog->setInitDir(folder);
+    dialog->setFileName(fileName);
+    dialog->setFilter(description + u'|' + pattern + u'|' +
+                      GetMsg(QStringLiteral("DialogAllFiles")) + QStringLiteral("|*.*"));
+    dialog->setFilterIndex(0);
+    dialog->setCancelError(true);
+    try {
+        if (kind == FileDialogKind::Save)
+            dialog->ShowSave();
+        else
+            dialog->ShowOpen();
+    } catch (const Error& error) {
+        // Only a cancel is no failure: any other error of the dialog reaches the user.
+        if (!error.is(ErrorNumber::CancelSelected))
+            throw;
+        return std::nullopt;
+    }
+    return dialog->FileName();
+}
+
 void frmPrincipal::cmdValeur_Click()
 {
     try {
         if (!m_edit)
             return;
         const QString ext = m_edit->extension();
-        dlgDialog* dialog = fileDialog();
-        dialog->setFlags(kOpenDialogFlags);
-        dialog->setInitDir(m_document.folder());
-        dialog->setFileName(QString());
-        dialog->setFilter(m_edit->name() + QStringLiteral(" (") + ext + QStringLiteral(")|") + ext +
-                          u'|' + GetMsg(QStringLiteral("DialogAllFiles")) + QStringLiteral("|*.*"));
-        dialog->setFilterIndex(0);
-        dialog->setCancelError(true);
-        try {
-            dialog->ShowOpen();
-        } catch (const Error& error) {
-            if (!error.is(ErrorNumber::CancelSelected))
-                throw; // shown below, as any other error
+        const std::optional<QString> chosen =
+            askForFile(FileDialogKind::Open, m_document.folder(), QString(),
+                       m_edit->name() + QStringLiteral(" (") + ext + u')', ext);
+        if (!chosen)
             return;
-        }
-        m_txtValeur->setText(m_edit->chosenFileText(m_document, dialog->FileName()));
+        m_txtValeur->setText(m_edit->chosenFileText(m_document, *chosen));
         m_touched = true;
         CommitValue();
     } catch (const Error& error) {
@@ -912,24 +928,15 @@ void frmPrincipal::mnuOuvrir_Click()
         QString x = System::GetExtension(current).mid(1);
         if (x.isEmpty())
             x = QStringLiteral("eng");
-        dlgDialog* dialog = fileDialog();
-        dialog->setFlags(kOpenDialogFlags);
-        dialog->setInitDir(System::GetPathName(current));
-        dialog->setFileName(System::GetFileName(current));
-        dialog->setFilter(GetMsg(QStringLiteral("DialogFiles"), {x}) + QStringLiteral("|*.") + x +
-                          u'|' + GetMsg(QStringLiteral("DialogAllFiles")) + QStringLiteral("|*.*"));
-        dialog->setFilterIndex(0);
-        dialog->setCancelError(true);
-        try {
-            dialog->ShowOpen();
-        } catch (const Error& error) {
-            if (!error.is(ErrorNumber::CancelSelected))
-                throw; // shown below, as any other error
+        const std::optional<QString> chosen = askForFile(
+            FileDialogKind::Open, System::GetPathName(current), System::GetFileName(current),
+            GetMsg(QStringLiteral("DialogFiles"), {x}), QStringLiteral("*.") + x);
+        if (!chosen) {
             SendMsg(Console::Information, QStringLiteral("MessageOpenCanceled"));
             return;
         }
         // A file that cannot be read leaves the open one as it was, under its own name.
-        if (!loadEngFile(dialog->FileName()))
+        if (!loadEngFile(*chosen))
             return;
         showFileControls();
         m_lstParametres->setCurrentRow(-1);
@@ -954,21 +961,42 @@ bool frmPrincipal::save()
         mnuEnregistrerSous_Click();
         return !m_document.isModified();
     }
-    bool ok = false;
-    try {
-        ok = m_document.save();
-    } catch (const Error&) {
-        ok = false; // the backup could not be made, so nothing was written
-    }
+    QString reason;
+    const bool ok = runSave([this] { return m_document.save(); }, &reason);
     updateCaption();
     if (ok) {
         checkFile();
         if (m_edit && !m_touched)
             showEdit();
     }
-    SendMsg(ok ? Console::Information : Console::Warning,
-            ok ? QStringLiteral("MessageSaveDone") : QStringLiteral("MessageSaveError"));
+    reportSave(ok, reason);
     return ok;
+}
+
+bool frmPrincipal::runSave(const std::function<bool()>& write, QString* reason)
+{
+    reason->clear();
+    try {
+        const bool ok = write();
+        if (!ok)
+            *reason = m_document.writeError();
+        return ok;
+    } catch (const Error& error) {
+        // The backup could not be made, so nothing was written.
+        *reason = error.description();
+        return false;
+    }
+}
+
+void frmPrincipal::reportSave(bool ok, const QString& reason) const
+{
+    if (ok)
+        SendMsg(Console::Information, QStringLiteral("MessageSaveDone"));
+    else if (reason.isEmpty())
+        SendMsg(Console::Warning, QStringLiteral("MessageSaveError"));
+    else
+        SendMsg(Console::Warning, QStringLiteral("MessageSaveFailed"),
+                {QDir::toNativeSeparators(m_document.path()), reason});
 }
 
 void frmPrincipal::mnuEnregistrer_Click()
@@ -990,28 +1018,15 @@ void frmPrincipal::mnuEnregistrerSous_Click()
         const QString current = m_document.path();
         const QString e = System::GetExtension(current);
         const QString x = e.mid(1);
-        dlgDialog* dialog = fileDialog();
-        dialog->setFlags(kSaveDialogFlags);
-        dialog->setInitDir(System::GetPathName(current));
-        dialog->setFileName(System::GetFileName(current));
-        dialog->setFilter(GetMsg(QStringLiteral("DialogFiles"), {x}) + QStringLiteral("|*") + e +
-                          u'|' + GetMsg(QStringLiteral("DialogAllFiles")) + QStringLiteral("|*.*"));
-        dialog->setFilterIndex(0);
-        dialog->setCancelError(true);
-        try {
-            dialog->ShowSave();
-        } catch (const Error& error) {
-            if (!error.is(ErrorNumber::CancelSelected))
-                throw; // shown below, as any other error
+        const std::optional<QString> chosen = askForFile(
+            FileDialogKind::Save, System::GetPathName(current), System::GetFileName(current),
+            GetMsg(QStringLiteral("DialogFiles"), {x}), QStringLiteral("*") + e);
+        if (!chosen) {
             SendMsg(Console::Information, QStringLiteral("MessageSaveCanceled"));
             return;
         }
-        bool ok = false;
-        try {
-            ok = m_document.saveAs(dialog->FileName());
-        } catch (const Error&) {
-            ok = false;
-        }
+        QString reason;
+        const bool ok = runSave([&] { return m_document.saveAs(*chosen); }, &reason);
         updateCaption();
         // The names inside the tree changed: what is shown comes from the tree again.
         if (m_edit && m_shownIndex >= 0) {
@@ -1021,10 +1036,7 @@ void frmPrincipal::mnuEnregistrerSous_Click()
                 m_document);
             showEdit();
         }
-        if (!ok)
-            SendMsg(Console::Warning, QStringLiteral("MessageSaveError"));
-        else
-            SendMsg(Console::Information, QStringLiteral("MessageSaveDone"));
+        reportSave(ok, reason);
     } catch (const Error& error) {
         showError(error);
     }
@@ -1042,15 +1054,10 @@ void frmPrincipal::mnuEnregistrerStandard_Click()
         // Written whether or not the tree changed: the layout is what the user asks to
         // change. A file this user may not write is left alone, as Save would leave it.
         bool ok = false;
-        if (!VehicleDocument::isReadOnly(m_document.path())) {
-            try {
-                ok = m_document.saveInStandardLayout();
-            } catch (const Error&) {
-                ok = false; // the backup could not be made, so nothing was written
-            }
-        }
-        SendMsg(ok ? Console::Information : Console::Warning,
-                ok ? QStringLiteral("MessageSaveDone") : QStringLiteral("MessageSaveError"));
+        QString reason;
+        if (!VehicleDocument::isReadOnly(m_document.path()))
+            ok = runSave([this] { return m_document.saveInStandardLayout(); }, &reason);
+        reportSave(ok, reason);
     } catch (const Error& error) {
         showError(error);
     }

@@ -137,6 +137,22 @@ private:
     void selectFirstParameter();
     bool loadEngFile(const QString& path);
     bool save();
+    // Runs one of the document's saves; false with the system's reason when it failed
+    // (an empty reason when the system gave none).
+    bool runSave(const std::function<bool()>& write, QString* reason);
+    // Says how a save went; a failure with its reason when there is one.
+    void reportSave(bool ok, const QString& reason) const;
+    enum class FileDialogKind
+    {
+        Open,
+        Save
+    };
+    // The file dialog with the window's settings, a filter for `pattern` and one for all
+    // files: the file chosen, nothing when the user cancelled. Any other failure of the
+    // dialog is raised.
+    std::optional<QString> askForFile(FileDialogKind kind, const QString& folder,
+                                      const QString& fileName, const QString& description,
+                                      const QString& pattern);
     void queryUnload();
     void unload();
     void showError(const Error& error);
