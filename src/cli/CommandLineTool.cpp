@@ -608,7 +608,12 @@ ExitCode::Meaning CommandLineTool::write(const QStringList& args)
 void CommandLineTool::forEachFile(const QStringList& names,
                                   const std::function<void(const QString&)>& each)
 {
-    static const QStringList vehicleFiles{QStringLiteral("*.eng"), QStringLiteral("*.wag")};
+    // An engine or a wagon, letter case aside. Compared as text: a wildcard match would
+    // make its patterns again for every name of every folder.
+    const auto isVehicleFile = [](const QString& name) {
+        return name.endsWith(QLatin1String(".eng"), Qt::CaseInsensitive) ||
+               name.endsWith(QLatin1String(".wag"), Qt::CaseInsensitive);
+    };
     for (const QString& name : names) {
         const QFileInfo info(name);
         if (!info.isDir()) {
@@ -627,7 +632,7 @@ void CommandLineTool::forEachFile(const QStringList& names,
                 const QString path = dir.filePath(entry);
                 if (QFileInfo(path).isDir())
                     folders << path;
-                else if (QDir::match(vehicleFiles, entry))
+                else if (isVehicleFile(entry))
                     each(path);
             }
             for (const QString& sub : std::as_const(folders))
