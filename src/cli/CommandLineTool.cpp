@@ -805,11 +805,8 @@ ExitCode::Meaning CommandLineTool::table(const QStringList& arguments)
             columns.append({item.name, Traitement::definitionAt(config, item.position)});
     } else {
         for (const QString& name : wanted.split(u',', Qt::SkipEmptyParts)) {
-            const auto found = std::find_if(
-                list.items().begin(), list.items().end(), [&](const SortedParameterList::Item& i) {
-                    return i.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0;
-                });
-            if (found == list.items().end())
+            const SortedParameterList::Item* found = list.find(name.trimmed());
+            if (!found)
                 return usageError(*m_command,
                                   QStringLiteral("no parameter named \"%1\" in the configuration")
                                       .arg(name.trimmed()));
@@ -871,11 +868,8 @@ ExitCode::Meaning CommandLineTool::setParameterInFiles(const QStringList& argume
     initCatalogue(configuration);
     SortedParameterList list;
     Traitement::FillParameterList(config, list);
-    const auto found = std::find_if(list.items().begin(), list.items().end(),
-                                    [&](const SortedParameterList::Item& item) {
-                                        return item.name.compare(name, Qt::CaseInsensitive) == 0;
-                                    });
-    if (found == list.items().end())
+    const SortedParameterList::Item* found = list.find(name);
+    if (!found)
         return usageError(
             *m_command, QStringLiteral("no parameter named \"%1\" in the configuration").arg(name));
     const PreparedParameter parameter(found->name,

@@ -111,7 +111,7 @@ ParameterEdit::ParameterEdit(const QString& name, const OptionValue& definition,
     if (!values.isNull() && !units.isNull()) {
         m_editor = Editor::None;
         m_readsValue = false;
-        m_note = {QStringLiteral("MessageErrorParamValuesUnits"), {m_name}};
+        m_value.note = {QStringLiteral("MessageErrorParamValuesUnits"), {m_name}};
         return;
     }
     if (!values.isNull() || !units.isNull()) {
@@ -134,17 +134,7 @@ ParameterEdit ParameterEdit::over(const VehicleDocument& document) const
     ParameterEdit edit(*this);
     if (!m_readsValue)
         return edit;
-    // What readValue finds in a file, back to what it is before any file is read.
-    edit.m_origin = Origin::Missing;
-    edit.m_text.clear();
-    edit.m_choice = -1;
-    edit.m_suffix.clear();
-    edit.m_inheritedFrom.clear();
-    edit.m_note = Message();
-    edit.m_stored.clear();
-    edit.m_storedBody.clear();
-    edit.m_quoted = false;
-    edit.m_storedUnit.clear();
+    edit.m_value = FileValue();
     edit.readValue(document);
     return edit;
 }
@@ -157,8 +147,8 @@ bool ParameterEdit::typeIs(const char* kind) const
 void ParameterEdit::readValue(const VehicleDocument& document)
 {
     if (m_key.isEmpty()) {
-        m_origin = Origin::NoKey;
-        m_note = {QStringLiteral("MessageNoKey"), {}};
+        m_value.origin = Origin::NoKey;
+        m_value.note = {QStringLiteral("MessageNoKey"), {}};
         return;
     }
     // An include that could not be followed explains a value the vehicle lacks.
@@ -167,25 +157,27 @@ void ParameterEdit::readValue(const VehicleDocument& document)
         problems.isEmpty() ? Message() : Message{problems.first().key, problems.first().args};
     const QStringList segments = System::Split(m_key, QStringLiteral(" "), QStringLiteral("\""));
     if (!document.hasTopBlock(segments.value(0))) {
-        m_origin = Origin::NoBlock;
-        m_note = problem.isEmpty() ? Message{QStringLiteral("MessageNoBlock"), {segments.value(0)}}
-                                   : problem;
+        m_value.origin = Origin::NoBlock;
+        m_value.note = problem.isEmpty()
+                           ? Message{QStringLiteral("MessageNoBlock"), {segments.value(0)}}
+                           : problem;
         return;
     }
     // The value the simulator uses: the included files' and the last of duplicated entries.
     const OptionValue value =
         TokenUtils::GetValue(document.effectiveTree(), m_key, OptionValue::null());
     if (value.isNull()) {
-        m_origin = Origin::Missing;
-        m_note = problem.isEmpty() ? Message{QStringLiteral("MessageNotInFile"), {}} : problem;
+        m_value.origin = Origin::Missing;
+        m_value.note =
+            problem.isEmpty() ? Message{QStringLiteral("MessageNotInFile"), {}} : problem;
         return;
     }
-    m_origin = Origin::File;
-    m_inheritedFrom = document.originOf(m_key);
+    m_value.origin = Origin::File;
+    m_value.inheritedFrom = document.originOf(m_key);
     // An empty block (AntiSlip ( )) holds no text: it shows empty, without a note.
-    m_stored = value.isNothing() ? QString() : textOf(value);
+    m_value.stored = value.isNothing() ? QString() : textOf(value);
 
-    QString body = m_stored;
+    QString body = m_value.stored;
     // A number's comment after '#' is set aside, the blanks before it with it, so that
     // an unchanged value goes back as it was. Texts and file names keep their '#'.
     const qsizetype hash = body.indexOf(u'#');
@@ -193,21 +185,21 @@ void ParameterEdit::readValue(const VehicleDocument& document)
         qsizetype end = hash;
         while (end > 0 && body[end - 1] == u' ')
             --end;
-        m_suffix = body.mid(end);
+        m_value.suffix = body.mid(end);
         body.truncate(end);
     }
-    m_quoted = Quoting::isQuoted(body);
+    m_value.quoted = Quoting::isQuoted(body);
     body = Quoting::unquoted(body);
-    m_storedBody = body;
+    m_value.storedBody = body;
 
     // Where the value comes from is said unless something about the value itself is.
     const auto whereFrom = [this, &document] {
-        if (!m_note.isEmpty())
+        if (!m_value.note.isEmpty())
             return;
-        if (!m_inheritedFrom.isEmpty())
-            m_note = {QStringLiteral("MessageInherited"), {m_inheritedFrom}};
+        if (!m_value.inheritedFrom.isEmpty())
+            m_value.note = {QStringLiteral("MessageInherited"), {m_value.inheritedFrom}};
         else if (document.isGivenTwice(m_key))
-            m_note = {QStringLiteral("MessageGivenTwice"), {}};
+            m_value.note = {QStringLiteral("MessageGivenTwice"), {}};
     };
     const auto done = qScopeGuard(whereFrom);
 
@@ -215,20 +207,20 @@ void ParameterEdit::readValue(const VehicleDocument& document)
         return;
     switch (m_editor) {
     case Editor::Choices:
-        m_choice = findChoice(m_choices, body);
-        if (m_choice < 0)
-            m_note = {QStringLiteral("MessageChoiceNotListed"), {body}};
+        m_value.choice = findChoice(m_choices, body);
+        if (m_value.choice < 0)
+            m_value.note = {QStringLiteral("MessageChoiceNotListed"), {body}};
         break;
     case Editor::NumberAndUnit:
         showNumberAndUnit(body);
         break;
     case Editor::File:
         // A path, not the file's syntax: doubled backslashes are single ones.
-        m_text = QString(body).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        m_value.text = QString(body).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
         break;
     case Editor::Text:
     case Editor::None:
-        m_text = body;
+        m_value.text = body;
         break;
     }
 }
@@ -237,36 +229,36 @@ void ParameterEdit::showNumberAndUnit(const QString& body)
 {
     const NumberAndUnit split = splitNumberAndUnit(body, m_choices);
     if (!split.number.isEmpty() && (split.choice >= 0 || split.unit.isEmpty())) {
-        m_text = QString::number(QLocale::c().toDouble(split.number), 'g', kShownDigits);
-        m_choice = split.choice;
-        m_storedUnit = split.unit;
+        m_value.text = QString::number(QLocale::c().toDouble(split.number), 'g', kShownDigits);
+        m_value.choice = split.choice;
+        m_value.storedUnit = split.unit;
         return;
     }
     // Not a number with a listed unit: shown whole, so that the user sees what is there.
-    m_text = body;
-    m_choice = -1;
+    m_value.text = body;
+    m_value.choice = -1;
     if (split.number.isEmpty())
-        m_note = {QStringLiteral("MessageNotANumber"), {body}};
+        m_value.note = {QStringLiteral("MessageNotANumber"), {body}};
     else
-        m_note = {QStringLiteral("MessageUnitNotListed"), {split.unit.trimmed()}};
+        m_value.note = {QStringLiteral("MessageUnitNotListed"), {split.unit.trimmed()}};
 }
 
 QString ParameterEdit::shownValue() const
 {
-    if (m_origin != Origin::File)
+    if (m_value.origin != Origin::File)
         return QString();
     switch (m_editor) {
     case Editor::Choices:
-        return m_choice >= 0 ? m_choices[m_choice] : m_storedBody;
+        return m_value.choice >= 0 ? m_choices[m_value.choice] : m_value.storedBody;
     case Editor::NumberAndUnit:
-        return m_choice >= 0 ? m_text + m_choices[m_choice] : m_text;
+        return m_value.choice >= 0 ? m_value.text + m_choices[m_value.choice] : m_value.text;
     case Editor::None:
         return QString();
     case Editor::File:
     case Editor::Text:
         break;
     }
-    return m_text;
+    return m_value.text;
 }
 
 bool ParameterEdit::isFileNumber(QStringView text)
@@ -314,41 +306,42 @@ ParameterEdit::Result ParameterEdit::checkTyped(const QString& text) const
 QString ParameterEdit::storedText(const QString& body) const
 {
     QString text = body;
-    if (m_quoted || (typeIs("string") && !isBareWord(text)))
+    if (m_value.quoted || (typeIs("string") && !isBareWord(text)))
         text = Quoting::quoted(text);
     if (text.isEmpty())
         text = QStringLiteral("\"\"");
-    return text + m_suffix;
+    return text + m_value.suffix;
 }
 
 ParameterEdit::Result ParameterEdit::commit(VehicleDocument& document, const QString& text,
                                             int choice, bool force) const
 {
     if (!canStore() || m_editor == Editor::None)
-        return {Outcome::NotStored, m_note};
+        return {Outcome::NotStored, m_value.note};
     if (choice >= m_choices.size())
         choice = -1;
-    const bool found = m_origin == Origin::File;
+    const bool found = m_value.origin == Origin::File;
 
     QString newText;
     switch (m_editor) {
     case Editor::Choices:
-        if (choice < 0 || (found && choice == m_choice))
+        if (choice < 0 || (found && choice == m_value.choice))
             return {Outcome::Unchanged, {}};
         newText = storedText(m_choices[choice]);
         break;
     case Editor::NumberAndUnit: {
-        if (found && text == m_text && choice == m_choice)
+        if (found && text == m_value.text && choice == m_value.choice)
             return {Outcome::Unchanged, {}};
         // The number as the file wrote it (not as shown) when only the unit changed.
         QString number = text;
-        if (found && text == m_text && m_note.isEmpty())
-            number = splitNumberAndUnit(m_storedBody, m_choices).number;
+        if (found && text == m_value.text && m_value.note.isEmpty())
+            number = splitNumberAndUnit(m_value.storedBody, m_choices).number;
         if (choice >= 0) {
             const Result check = checkTyped(number);
             if (check.outcome == Outcome::Rejected && !force)
                 return check;
-            const QString unit = found && choice == m_choice ? m_storedUnit : m_choices[choice];
+            const QString unit =
+                found && choice == m_value.choice ? m_value.storedUnit : m_choices[choice];
             newText = storedText(number + unit);
         } else {
             // No unit picked: a bare number, or a number with a listed unit typed whole.
@@ -363,7 +356,7 @@ ParameterEdit::Result ParameterEdit::commit(VehicleDocument& document, const QSt
         break;
     }
     case Editor::File: {
-        if (found && text == m_text)
+        if (found && text == m_value.text)
             return {Outcome::Unchanged, {}};
         QString path = text;
         // A typed path opening with a quote is taken as quoted, its blanks after the end
@@ -372,7 +365,7 @@ ParameterEdit::Result ParameterEdit::commit(VehicleDocument& document, const QSt
             path = Quoting::unquotedFromOpening(System::TrimBlanks(path).toString());
         // Written with the separator this value already uses; backslashes are doubled in
         // the file's syntax.
-        const QChar separator = m_storedBody.contains(u'\\') ? u'\\' : u'/';
+        const QChar separator = m_value.storedBody.contains(u'\\') ? u'\\' : u'/';
         path.replace(QStringLiteral("\\\\"), QStringLiteral("/"));
         path.replace(u'\\', u'/');
         const QString subdir =
@@ -384,13 +377,13 @@ ParameterEdit::Result ParameterEdit::commit(VehicleDocument& document, const QSt
         if (separator == u'\\')
             path.replace(u'/', QStringLiteral("\\\\"));
         QString stored = path;
-        if (m_quoted || !found || !isBareWord(stored))
+        if (m_value.quoted || !found || !isBareWord(stored))
             stored = Quoting::quoted(stored);
         newText = stored;
         break;
     }
     case Editor::Text: {
-        if (found && text == m_text)
+        if (found && text == m_value.text)
             return {Outcome::Unchanged, {}};
         const Result check = checkTyped(text);
         if (check.outcome == Outcome::Rejected && !force)
@@ -399,10 +392,10 @@ ParameterEdit::Result ParameterEdit::commit(VehicleDocument& document, const QSt
         break;
     }
     case Editor::None:
-        return {Outcome::NotStored, m_note};
+        return {Outcome::NotStored, m_value.note};
     }
 
-    if (found && newText == m_stored)
+    if (found && newText == m_value.stored)
         return {Outcome::Unchanged, {}};
     // Into this file, where the simulator will use it; never into an included file.
     if (!document.setValue(m_key, newText)) {

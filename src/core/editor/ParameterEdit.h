@@ -73,22 +73,25 @@ public:
     Editor editor() const { return m_editor; }
     const QStringList& choices() const { return m_choices; }
 
-    Origin origin() const { return m_origin; }
+    Origin origin() const { return m_value.origin; }
     // Whether the editors may be used: false when the file has no place for the value.
-    bool canStore() const { return m_origin == Origin::File || m_origin == Origin::Missing; }
+    bool canStore() const
+    {
+        return m_value.origin == Origin::File || m_value.origin == Origin::Missing;
+    }
     // The text box's text (empty when the file has no value).
-    const QString& text() const { return m_text; }
+    const QString& text() const { return m_value.text; }
     // The selected choice or unit, -1 for none.
-    int choice() const { return m_choice; }
+    int choice() const { return m_value.choice; }
     // The included file that supplies the value (relative to the file's folder, as its
     // include wrote it); empty when the file itself holds it.
-    const QString& inheritedFrom() const { return m_inheritedFrom; }
+    const QString& inheritedFrom() const { return m_value.inheritedFrom; }
     // What follows a '#' in a number's value, kept aside while the number is edited.
-    const QString& suffix() const { return m_suffix; }
+    const QString& suffix() const { return m_value.suffix; }
     // The configuration's Default, shown as a hint where the file has no value.
     const QString& defaultText() const { return m_default; }
     // A line for the value area, empty when the value shows as the file holds it.
-    const Message& note() const { return m_note; }
+    const Message& note() const { return m_value.note; }
     // The value as the window shows it, on one line: the text and the chosen unit or the
     // choice; empty when the file has no value.
     QString shownValue() const;
@@ -128,19 +131,25 @@ private:
     QString m_type;
     Editor m_editor = Editor::None;
     QStringList m_choices;
-    Origin m_origin = Origin::Missing;
-    QString m_text;
-    int m_choice = -1;
-    QString m_suffix;
-    QString m_inheritedFrom;
     QString m_default;
-    Message m_note;
 
-    // The value as the file holds it, for writing back what the user did not change.
-    QString m_stored;     // the whole stored text
-    QString m_storedBody; // without quotes and suffix
-    bool m_quoted = false;
-    QString m_storedUnit; // the unit as the file spells it
+    // What a file gives the parameter: all of it comes from readValue, and over() starts
+    // it afresh for another file.
+    struct FileValue
+    {
+        Origin origin = Origin::Missing;
+        QString text;
+        int choice = -1;
+        QString suffix;
+        QString inheritedFrom;
+        Message note;
+        // The value as the file holds it, for writing back what the user did not change.
+        QString stored;     // the whole stored text
+        QString storedBody; // without quotes and suffix
+        bool quoted = false;
+        QString storedUnit; // the unit as the file spells it
+    };
+    FileValue m_value;
 };
 
 } // namespace korvane

@@ -24,6 +24,8 @@ public:
     // index is 0-based, as in a list box.
     const Item& item(int index) const { return m_items[index]; }
     const std::vector<Item>& items() const { return m_items; }
+    // The parameter of that name, letter case aside; nullptr for none.
+    const Item* find(const QString& name) const;
 
     // The order of the list.
     static bool lessThan(const QString& a, const QString& b);

@@ -848,10 +848,7 @@ bool frmPrincipal::CommitValue()
     if (result.outcome == ParameterEdit::Outcome::Stored) {
         const int row = m_shownIndex >= 0 ? m_shownIndex : m_lstParametres->currentRow();
         if (row >= 0 && row == m_lstParametres->currentRow()) {
-            m_edit.emplace(
-                m_edit->name(),
-                Traitement::definitionAt(m_configSection, m_lstParametres->itemData(row)),
-                m_document);
+            m_edit = m_edit->over(m_document);
             showEdit();
         }
     }
@@ -1030,10 +1027,7 @@ void frmPrincipal::mnuEnregistrerSous_Click()
         updateCaption();
         // The names inside the tree changed: what is shown comes from the tree again.
         if (m_edit && m_shownIndex >= 0) {
-            m_edit.emplace(
-                m_edit->name(),
-                Traitement::definitionAt(m_configSection, m_lstParametres->itemData(m_shownIndex)),
-                m_document);
+            m_edit = m_edit->over(m_document);
             showEdit();
         }
         reportSave(ok, reason);
