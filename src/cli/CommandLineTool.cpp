@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace korvane {
 
@@ -642,6 +643,38 @@ void CommandLineTool::forEachFile(const QStringList& names,
     }
 }
 
+template <typename Result>
+void CommandLineTool::mapFiles(const QStringList& names,
+                               const std::function<Result(const QString&)>& work,
+                               const std::function<void(const QString&, const Result&)>& take)
+{
+    // Files go to the pool in batches; the next batch is started before the results of the
+    // one before are taken, so that the threads do not wait at a batch's end, and no more
+    // than two batches are held, so that memory stays flat however many files there are.
+    constexpr qsizetype kBatchSize = 64;
+    QStringList batch;
+    QStringList runningPaths;
+    QFuture<Result> running;
+    const auto takeRunning = [&] {
+        for (qsizetype i = 0; i < runningPaths.size(); ++i)
+            take(runningPaths[i], running.resultAt(int(i)));
+    };
+    const auto start = [&] {
+        QFuture<Result> next = QtConcurrent::mapped(QStringList(batch), work);
+        takeRunning();
+        running = next;
+        runningPaths = batch;
+        batch.clear();
+    };
+    forEachFile(names, [&](const QString& path) {
+        batch << path;
+        if (batch.size() == kBatchSize)
+            start();
+    });
+    start();
+    takeRunning();
+}
+
 void CommandLineTool::showProgress(int done, const QString& path)
 {
     // A few times a second at most: the terminal is slower than the check.
@@ -698,40 +731,43 @@ ExitCode::Meaning CommandLineTool::check(const QStringList& arguments)
     m_clock.start();
     if (json)
         m_out << "{\"files\":[";
-    forEachFile(args, [&](const QString& path) {
-        QList<LintFinding> findings;
-        try {
-            findings = linter.checkFile(path, m_header);
-        } catch (const Error& e) {
-            findings.append({1, 1, LintFinding::Severity::Error,
-                             QStringLiteral("the file cannot be read: error %1: %2")
-                                 .arg(e.number())
-                                 .arg(firstLine(e.description())),
-                             QStringLiteral("unreadable")});
-        }
-        for (const LintFinding& finding : std::as_const(findings))
-            ++(finding.isError() ? errors : warnings);
-        if (json) {
-            QJsonArray list;
-            for (const LintFinding& f : std::as_const(findings))
-                list.append(QJsonObject{{QStringLiteral("line"), f.line},
-                                        {QStringLiteral("column"), f.column},
-                                        {QStringLiteral("severity"), f.severityName()},
-                                        {QStringLiteral("message"), f.message},
-                                        {QStringLiteral("rule"), f.rule}});
-            const QJsonObject entry{{QStringLiteral("file"), path},
-                                    {QStringLiteral("findings"), list}};
-            m_out << (files > 0 ? "," : "")
-                  << QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact));
-        } else {
-            if (!findings.isEmpty())
-                endProgress();
-            for (const LintFinding& finding : std::as_const(findings))
-                m_out << finding.toLine(path) << '\n';
-        }
-        ++files;
-        showProgress(files, path);
-    });
+    const std::function<QList<LintFinding>(const QString&)> checkOne =
+        [&linter, header = m_header](const QString& path) {
+            try {
+                return linter.checkFile(path, header);
+            } catch (const Error& e) {
+                return QList<LintFinding>{{1, 1, LintFinding::Severity::Error,
+                                           QStringLiteral("the file cannot be read: error %1: %2")
+                                               .arg(e.number())
+                                               .arg(firstLine(e.description())),
+                                           QStringLiteral("unreadable")}};
+            }
+        };
+    mapFiles<QList<LintFinding>>(
+        args, checkOne, [&](const QString& path, const QList<LintFinding>& findings) {
+            for (const LintFinding& finding : findings)
+                ++(finding.isError() ? errors : warnings);
+            if (json) {
+                QJsonArray list;
+                for (const LintFinding& f : findings)
+                    list.append(QJsonObject{{QStringLiteral("line"), f.line},
+                                            {QStringLiteral("column"), f.column},
+                                            {QStringLiteral("severity"), f.severityName()},
+                                            {QStringLiteral("message"), f.message},
+                                            {QStringLiteral("rule"), f.rule}});
+                const QJsonObject entry{{QStringLiteral("file"), path},
+                                        {QStringLiteral("findings"), list}};
+                m_out << (files > 0 ? "," : "")
+                      << QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact));
+            } else {
+                if (!findings.isEmpty())
+                    endProgress();
+                for (const LintFinding& finding : findings)
+                    m_out << finding.toLine(path) << '\n';
+            }
+            ++files;
+            showProgress(files, path);
+        });
     endProgress();
     if (json) {
         m_out << "],\"summary\":"
@@ -822,17 +858,21 @@ ExitCode::Meaning CommandLineTool::table(const QStringList& arguments)
     ExitCode::Meaning result = ExitCode::Success;
     int files = 0;
     m_clock.start();
-    forEachFile(args, [&](const QString& path) {
-        showProgress(++files, path);
+    // A row, or why the file could not be read.
+    struct Row
+    {
+        QString cells;
+        QString error;
+    };
+    const std::function<Row(const QString&)> readRow = [&columns, csv, separator,
+                                                        header = m_header](const QString& path) {
         VehicleDocument document;
         try {
-            document.open(path, m_header);
+            document.open(path, header);
         } catch (const Error& e) {
-            endProgress();
-            m_err << "korvane-cli: " << path << ": error " << e.number() << ": "
-                  << firstLine(e.description()) << "\n";
-            result = ExitCode::FileError;
-            return;
+            return Row{
+                QString(),
+                QStringLiteral("error %1: %2").arg(e.number()).arg(firstLine(e.description()))};
         }
         // Effective values: what the vehicle has once its includes are combined.
         QStringList row{cell(path, csv)};
@@ -842,7 +882,17 @@ ExitCode::Meaning CommandLineTool::table(const QStringList& arguments)
                                                                      : QString(),
                         csv);
         }
-        m_out << row.join(separator) << '\n';
+        return Row{row.join(separator), QString()};
+    };
+    mapFiles<Row>(args, readRow, [&](const QString& path, const Row& row) {
+        showProgress(++files, path);
+        if (!row.error.isEmpty()) {
+            endProgress();
+            m_err << "korvane-cli: " << path << ": " << row.error << "\n";
+            result = ExitCode::FileError;
+            return;
+        }
+        m_out << row.cells << '\n';
     });
     endProgress();
     return result;

@@ -75,6 +75,11 @@ private:
     // Calls `each` for every file named (one that does not exist too: `each` reports it);
     // a folder stands for the .eng and .wag files in it and below, met one at a time.
     void forEachFile(const QStringList& names, const std::function<void(const QString&)>& each);
+    // As forEachFile, with `work` run for the files on the thread pool (it must not touch
+    // this object) and `take` called here with each result, in the files' order.
+    template <typename Result>
+    void mapFiles(const QStringList& names, const std::function<Result(const QString&)>& work,
+                  const std::function<void(const QString&, const Result&)>& take);
     void showProgress(int done, const QString& path);
     void endProgress();
     ExitCode::Meaning saveDocument(VehicleDocument& document);

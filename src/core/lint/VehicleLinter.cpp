@@ -113,6 +113,7 @@ QString VehicleLinter::resolve(const QString& folder, const QString& relative) c
         base = QFileInfo(base).path();
     } while (!QFileInfo::exists(base) && base.size() > 1);
     QString path = base;
+    const QMutexLocker locked(&m_listingsLock);
     for (const QString& part : clean.mid(base.size()).split(u'/', Qt::SkipEmptyParts)) {
         auto listing = m_listings.find(path);
         if (listing == m_listings.end()) {

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 namespace korvane {
@@ -17,8 +18,8 @@ class VehicleDocument;
 // The whole check of one vehicle file: the faults of its text (TextScanner), then those of
 // its entries — single values given twice, a Lights count that differs from the lights
 // listed, values of the configuration's parameters that the editor cannot show as a number
-// with a listed unit, and files it names that do not exist. One linter serves many files:
-// the configuration is read once.
+// with a listed unit, and files it names that do not exist. One linter serves many files,
+// on as many threads as the caller likes: the configuration is read once.
 class VehicleLinter
 {
 public:
@@ -51,8 +52,10 @@ private:
     bool anyExists(const QList<QPair<QString, QString>>& candidates, QString* first) const;
 
     OptionValue m_config;
-    // Folder -> its names, letter case folded -> as written.
+    // Folder -> its names, letter case folded -> as written; files are checked on several
+    // threads at once.
     mutable QHash<QString, QHash<QString, QString>> m_listings;
+    mutable QMutex m_listingsLock;
     // The parameters of the configuration, their definitions read once.
     QList<PreparedParameter> m_parameters;
 };
