@@ -877,9 +877,10 @@ ExitCode::Meaning CommandLineTool::table(const QStringList& arguments)
         // Effective values: what the vehicle has once its includes are combined.
         QStringList row{cell(path, csv)};
         for (const PreparedParameter& column : std::as_const(columns)) {
-            const ParameterEdit edit = column.over(document);
-            row << cell(edit.origin() == ParameterEdit::Origin::File ? oneLine(edit.shownValue())
-                                                                     : QString(),
+            const ParameterEdit::FileValue value = column.valueIn(document);
+            row << cell(value.origin == ParameterEdit::Origin::File
+                            ? oneLine(column.shownValue(value))
+                            : QString(),
                         csv);
         }
         return Row{row.join(separator), QString()};

@@ -60,6 +60,61 @@ private slots:
         QCOMPARE(number.value, value);
         QCOMPARE(NumberPrefix::isNumber(text, syntax), found && length == text.size());
     }
+
+    // shown() hands plain decimals back as they are and converts the rest: either way the
+    // text is what QString::number(value, 'g', 15) writes.
+    void shown_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("integer") << "80" << "80";
+        QTest::newRow("zero") << "0" << "0";
+        QTest::newRow("negative zero") << "-0" << "0";
+        QTest::newRow("decimal") << "-2.25" << "-2.25";
+        QTest::newRow("trailing zero") << "2.50" << "2.5";
+        QTest::newRow("point last") << "5." << "5";
+        QTest::newRow("leading zero") << "007" << "7";
+        QTest::newRow("plus sign") << "+3" << "3";
+        QTest::newRow("point first") << ".5" << "0.5";
+        QTest::newRow("small, plain") << "0.0001" << "0.0001";
+        QTest::newRow("small, exponent") << "0.00001" << "1e-05";
+        QTest::newRow("15 digits") << "123456789012345" << "123456789012345";
+        QTest::newRow("16 digits") << "1234567890123456" << "1.23456789012346e+15";
+        QTest::newRow("15 digits after the point") << "0.123456789012345"
+                                                   << "0.123456789012345";
+        QTest::newRow("16 significant digits") << "1.234567890123456" << "1.23456789012346";
+        QTest::newRow("exponent") << "1e6" << "1000000";
+        QTest::newRow("exponent, fraction") << "2.5E-3" << "0.0025";
+    }
+    void shown()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, expected);
+        QCOMPARE(NumberPrefix::shown(number, 15), expected);
+        QCOMPARE(NumberPrefix::shown(number, 15),
+                 QString::number(QLocale::c().toDouble(number), 'g', 15));
+    }
+    // Many decimals of every shape the files write, each against the conversion.
+    void shownAgreesWithConversion()
+    {
+        constexpr int kCases = 20000;
+        constexpr int kShownDigits = 15;
+        QRandomGenerator random(20261213);
+        for (int n = 0; n < kCases; ++n) {
+            QString number = random.bounded(4) == 0 ? QStringLiteral("-") : QString();
+            const int intDigits = random.bounded(18);
+            for (int i = 0; i < intDigits; ++i)
+                number += QChar(u'0' + random.bounded(i == 0 && random.bounded(3) ? 1 : 0, 10));
+            if (intDigits == 0 || random.bounded(2)) {
+                number += u'.';
+                const int fracDigits = random.bounded(1, 18);
+                for (int i = 0; i < fracDigits; ++i)
+                    number += QChar(u'0' + (random.bounded(3) == 0 ? 0 : random.bounded(10)));
+            }
+            QCOMPARE(NumberPrefix::shown(number, kShownDigits),
+                     QString::number(QLocale::c().toDouble(number), 'g', kShownDigits));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNumberPrefix)

@@ -5,13 +5,13 @@
 #include "editor/VehicleDocument.h"
 #include "text/NumberPrefix.h"
 #include "text/Quoting.h"
+#include "text/KeyPath.h"
 #include "text/TokenUtils.h"
 #include "text/WordReader.h"
 #include "util/System.h"
 
 #include <QDir>
 #include <QLocale>
-#include <QScopeGuard>
 #include <cmath>
 
 namespace korvane {
@@ -34,10 +34,11 @@ QString withSeparator(const QString& folder)
 }
 
 // The last choice equal to `text` without regard to letter case, -1 for none.
-int findChoice(const QStringList& choices, const QString& text)
+int findChoice(const QStringList& choices, QStringView text)
 {
     for (int i = int(choices.size()) - 1; i >= 0; --i) {
-        if (choices[i].compare(text, Qt::CaseInsensitive) == 0)
+        // Letter case aside, texts of other lengths never match.
+        if (choices[i].size() == text.size() && choices[i].compare(text, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -74,7 +75,7 @@ NumberAndUnit splitNumberAndUnit(const QString& text, const QStringList& units)
     for (NumberPrefix::Result number = numberWithin(text.size()); number.found;
          number = numberWithin(number.length - 1)) {
         const qsizetype cut = number.length;
-        const int choice = findChoice(units, text.mid(cut));
+        const int choice = findChoice(units, QStringView(text).mid(cut));
         if (choice >= 0 || cut == text.size())
             return {text.left(cut), text.mid(cut), choice};
     }
@@ -103,6 +104,7 @@ ParameterEdit::ParameterEdit(const QString& name, const OptionValue& definition,
     // "Key ( )" holds no text: the value is kept outside the file, as with an empty text.
     const OptionValue key = TokenUtils::GetValue(definition, QStringLiteral("Key"));
     m_key = key.isNothing() ? QString() : textOf(key);
+    m_keySegments = KeyPath::segments(m_key);
 
     const OptionValue values =
         TokenUtils::GetValue(definition, QStringLiteral("Values"), OptionValue::null());
@@ -122,20 +124,18 @@ ParameterEdit::ParameterEdit(const QString& name, const OptionValue& definition,
     } else {
         m_editor = typeIs("file") ? Editor::File : Editor::Text;
     }
+    m_keepsHash = typeIs("string") || m_editor == Editor::File;
     const OptionValue def =
         TokenUtils::GetValue(definition, QStringLiteral("Default"), OptionValue::null());
     if (!def.isNull())
         m_default = textOf(def);
-    readValue(document);
+    m_value = valueIn(document);
 }
 
 ParameterEdit ParameterEdit::over(const VehicleDocument& document) const
 {
     ParameterEdit edit(*this);
-    if (!m_readsValue)
-        return edit;
-    edit.m_value = FileValue();
-    edit.readValue(document);
+    edit.m_value = valueIn(document);
     return edit;
 }
 
@@ -144,121 +144,126 @@ bool ParameterEdit::typeIs(const char* kind) const
     return m_type.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0;
 }
 
-void ParameterEdit::readValue(const VehicleDocument& document)
+ParameterEdit::FileValue ParameterEdit::valueIn(const VehicleDocument& document) const
 {
+    FileValue v;
+    if (!m_readsValue) {
+        // The definition's own fault, found once by the constructor.
+        v.origin = m_value.origin;
+        v.note = m_value.note;
+        return v;
+    }
     if (m_key.isEmpty()) {
-        m_value.origin = Origin::NoKey;
-        m_value.note = {QStringLiteral("MessageNoKey"), {}};
-        return;
+        v.origin = Origin::NoKey;
+        v.note = {QStringLiteral("MessageNoKey"), {}};
+        return v;
     }
     // An include that could not be followed explains a value the vehicle lacks.
     const QList<VehicleDocument::Problem>& problems = document.problems();
     const Message problem =
         problems.isEmpty() ? Message() : Message{problems.first().key, problems.first().args};
-    const QStringList segments = System::Split(m_key, QStringLiteral(" "), QStringLiteral("\""));
-    if (!document.hasTopBlock(segments.value(0))) {
-        m_value.origin = Origin::NoBlock;
-        m_value.note = problem.isEmpty()
-                           ? Message{QStringLiteral("MessageNoBlock"), {segments.value(0)}}
-                           : problem;
-        return;
+    const QString topBlock = m_keySegments.value(0);
+    if (!document.hasTopBlock(topBlock)) {
+        v.origin = Origin::NoBlock;
+        v.note = problem.isEmpty() ? Message{QStringLiteral("MessageNoBlock"), {topBlock}}
+                                   : problem;
+        return v;
     }
     // The value the simulator uses: the included files' and the last of duplicated entries.
     const OptionValue value =
-        TokenUtils::GetValue(document.effectiveTree(), m_key, OptionValue::null());
+        KeyPath::valueAt(document.effectiveTree(), m_keySegments, m_key, OptionValue::null());
     if (value.isNull()) {
-        m_value.origin = Origin::Missing;
-        m_value.note =
-            problem.isEmpty() ? Message{QStringLiteral("MessageNotInFile"), {}} : problem;
-        return;
+        v.origin = Origin::Missing;
+        v.note = problem.isEmpty() ? Message{QStringLiteral("MessageNotInFile"), {}} : problem;
+        return v;
     }
-    m_value.origin = Origin::File;
-    m_value.inheritedFrom = document.originOf(m_key);
+    v.origin = Origin::File;
+    v.inheritedFrom = document.originOf(m_key);
     // An empty block (AntiSlip ( )) holds no text: it shows empty, without a note.
-    m_value.stored = value.isNothing() ? QString() : textOf(value);
+    v.stored = value.isNothing() ? QString() : textOf(value);
 
-    QString body = m_value.stored;
+    QString body = v.stored;
     // A number's comment after '#' is set aside, the blanks before it with it, so that
     // an unchanged value goes back as it was. Texts and file names keep their '#'.
-    const qsizetype hash = body.indexOf(u'#');
-    if (hash >= 0 && !typeIs("string") && m_editor != Editor::File) {
+    const qsizetype hash = m_keepsHash ? -1 : body.indexOf(u'#');
+    if (hash >= 0) {
         qsizetype end = hash;
         while (end > 0 && body[end - 1] == u' ')
             --end;
-        m_value.suffix = body.mid(end);
+        v.suffix = body.mid(end);
         body.truncate(end);
     }
-    m_value.quoted = Quoting::isQuoted(body);
-    body = Quoting::unquoted(body);
-    m_value.storedBody = body;
+    v.quoted = Quoting::isQuoted(body);
+    if (v.quoted)
+        body = Quoting::unquoted(body);
+    v.storedBody = body;
 
-    // Where the value comes from is said unless something about the value itself is.
-    const auto whereFrom = [this, &document] {
-        if (!m_value.note.isEmpty())
-            return;
-        if (!m_value.inheritedFrom.isEmpty())
-            m_value.note = {QStringLiteral("MessageInherited"), {m_value.inheritedFrom}};
-        else if (document.isGivenTwice(m_key))
-            m_value.note = {QStringLiteral("MessageGivenTwice"), {}};
-    };
-    const auto done = qScopeGuard(whereFrom);
-
-    if (body.isEmpty())
-        return;
-    switch (m_editor) {
-    case Editor::Choices:
-        m_value.choice = findChoice(m_choices, body);
-        if (m_value.choice < 0)
-            m_value.note = {QStringLiteral("MessageChoiceNotListed"), {body}};
-        break;
-    case Editor::NumberAndUnit:
-        showNumberAndUnit(body);
-        break;
-    case Editor::File:
-        // A path, not the file's syntax: doubled backslashes are single ones.
-        m_value.text = QString(body).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-        break;
-    case Editor::Text:
-    case Editor::None:
-        m_value.text = body;
-        break;
+    if (!body.isEmpty()) {
+        switch (m_editor) {
+        case Editor::Choices:
+            v.choice = findChoice(m_choices, body);
+            if (v.choice < 0)
+                v.note = {QStringLiteral("MessageChoiceNotListed"), {body}};
+            break;
+        case Editor::NumberAndUnit:
+            showNumberAndUnit(body, v);
+            break;
+        case Editor::File:
+            // A path, not the file's syntax: doubled backslashes are single ones.
+            v.text = body.contains(u'\\')
+                         ? QString(body).replace(QStringLiteral("\\\\"), QStringLiteral("\\"))
+                         : body;
+            break;
+        case Editor::Text:
+        case Editor::None:
+            v.text = body;
+            break;
+        }
     }
+    // Where the value comes from is said unless something about the value itself is.
+    if (v.note.isEmpty()) {
+        if (!v.inheritedFrom.isEmpty())
+            v.note = {QStringLiteral("MessageInherited"), {v.inheritedFrom}};
+        else if (document.isGivenTwice(m_key))
+            v.note = {QStringLiteral("MessageGivenTwice"), {}};
+    }
+    return v;
 }
 
-void ParameterEdit::showNumberAndUnit(const QString& body)
+void ParameterEdit::showNumberAndUnit(const QString& body, FileValue& v) const
 {
     const NumberAndUnit split = splitNumberAndUnit(body, m_choices);
     if (!split.number.isEmpty() && (split.choice >= 0 || split.unit.isEmpty())) {
-        m_value.text = QString::number(QLocale::c().toDouble(split.number), 'g', kShownDigits);
-        m_value.choice = split.choice;
-        m_value.storedUnit = split.unit;
+        v.text = NumberPrefix::shown(split.number, kShownDigits);
+        v.choice = split.choice;
+        v.storedUnit = split.unit;
         return;
     }
     // Not a number with a listed unit: shown whole, so that the user sees what is there.
-    m_value.text = body;
-    m_value.choice = -1;
+    v.text = body;
+    v.choice = -1;
     if (split.number.isEmpty())
-        m_value.note = {QStringLiteral("MessageNotANumber"), {body}};
+        v.note = {QStringLiteral("MessageNotANumber"), {body}};
     else
-        m_value.note = {QStringLiteral("MessageUnitNotListed"), {split.unit.trimmed()}};
+        v.note = {QStringLiteral("MessageUnitNotListed"), {split.unit.trimmed()}};
 }
 
-QString ParameterEdit::shownValue() const
+QString ParameterEdit::shownValue(const FileValue& value) const
 {
-    if (m_value.origin != Origin::File)
+    if (value.origin != Origin::File)
         return QString();
     switch (m_editor) {
     case Editor::Choices:
-        return m_value.choice >= 0 ? m_choices[m_value.choice] : m_value.storedBody;
+        return value.choice >= 0 ? m_choices[value.choice] : value.storedBody;
     case Editor::NumberAndUnit:
-        return m_value.choice >= 0 ? m_value.text + m_choices[m_value.choice] : m_value.text;
+        return value.choice >= 0 ? value.text + m_choices[value.choice] : value.text;
     case Editor::None:
         return QString();
     case Editor::File:
     case Editor::Text:
         break;
     }
-    return m_value.text;
+    return value.text;
 }
 
 bool ParameterEdit::isFileNumber(QStringView text)

@@ -56,6 +56,23 @@ public:
         Message reason;
     };
 
+    // What a file gives the parameter. over() reads it into a new ParameterEdit; valueIn()
+    // reads it alone, for going through many files.
+    struct FileValue
+    {
+        Origin origin = Origin::Missing;
+        QString text;
+        int choice = -1;
+        QString suffix;
+        QString inheritedFrom;
+        Message note;
+        // The value as the file holds it, for writing back what the user did not change.
+        QString stored;     // the whole stored text
+        QString storedBody; // without quotes and suffix
+        bool quoted = false;
+        QString storedUnit; // the unit as the file spells it
+    };
+
     // Raises the look-up error when the definition lacks Key or Type.
     ParameterEdit(const QString& name, const OptionValue& definition,
                   const VehicleDocument& document);
@@ -63,6 +80,8 @@ public:
     // The same parameter over another document: the definition is not read again, which
     // matters when one configuration is applied to many files.
     ParameterEdit over(const VehicleDocument& document) const;
+    // What `document` gives this parameter, without a ParameterEdit of its own.
+    FileValue valueIn(const VehicleDocument& document) const;
 
     const QString& name() const { return m_name; }
     // The help text, line breaks resolved. Made when asked: most uses never show it.
@@ -94,7 +113,9 @@ public:
     const Message& note() const { return m_value.note; }
     // The value as the window shows it, on one line: the text and the chosen unit or the
     // choice; empty when the file has no value.
-    QString shownValue() const;
+    QString shownValue() const { return shownValue(m_value); }
+    // The same for a value read by valueIn().
+    QString shownValue(const FileValue& value) const;
 
     // Checks what the user typed (`text`) and picked (`choice`, -1 for none) and stores it
     // in the document's tree. `force` stores a value that fails its check, as typed.
@@ -117,8 +138,7 @@ public:
     static QString descriptionOf(const OptionValue& definition);
 
 private:
-    void readValue(const VehicleDocument& document);
-    void showNumberAndUnit(const QString& body);
+    void showNumberAndUnit(const QString& body, FileValue& value) const;
     Result checkTyped(const QString& text) const;
     QString storedText(const QString& body) const;
     bool typeIs(const char* kind) const;
@@ -128,28 +148,14 @@ private:
     // False when the definition itself is faulty: no file value is read.
     bool m_readsValue = true;
     QString m_key;
+    QStringList m_keySegments; // the key cut once, for looking it up in many files
     QString m_type;
+    bool m_keepsHash = false; // a '#' in the value is part of it (texts and file names)
     Editor m_editor = Editor::None;
     QStringList m_choices;
     QString m_default;
 
-    // What a file gives the parameter: all of it comes from readValue, and over() starts
-    // it afresh for another file.
-    struct FileValue
-    {
-        Origin origin = Origin::Missing;
-        QString text;
-        int choice = -1;
-        QString suffix;
-        QString inheritedFrom;
-        Message note;
-        // The value as the file holds it, for writing back what the user did not change.
-        QString stored;     // the whole stored text
-        QString storedBody; // without quotes and suffix
-        bool quoted = false;
-        QString storedUnit; // the unit as the file spells it
-    };
-    FileValue m_value;
+    FileValue m_value; // what the document given to the constructor or over() gives
 };
 
 } // namespace korvane

@@ -23,4 +23,23 @@ ParameterEdit PreparedParameter::over(const VehicleDocument& document) const
     return ParameterEdit(m_name, m_definition, document);
 }
 
+ParameterEdit::FileValue PreparedParameter::valueIn(const VehicleDocument& document) const
+{
+    if (m_pattern)
+        return m_pattern->valueIn(document);
+    return ParameterEdit(m_name, m_definition, document).valueIn(document);
+}
+
+QString PreparedParameter::shownValue(const ParameterEdit::FileValue& value) const
+{
+    if (m_pattern)
+        return m_pattern->shownValue(value);
+    return QString();
+}
+
+QString PreparedParameter::key() const
+{
+    return m_pattern ? m_pattern->key() : QString();
+}
+
 } // namespace korvane

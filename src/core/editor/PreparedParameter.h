@@ -24,6 +24,12 @@ public:
     // The parameter over `document`, as ParameterEdit(name, definition, document) makes
     // it; raises that constructor's error when the definition is faulty.
     ParameterEdit over(const VehicleDocument& document) const;
+    // Only what `document` gives the parameter (ParameterEdit::valueIn), and that value as
+    // the window shows it: for going through many files without a ParameterEdit for each.
+    ParameterEdit::FileValue valueIn(const VehicleDocument& document) const;
+    QString shownValue(const ParameterEdit::FileValue& value) const;
+    // The key the parameter edits.
+    QString key() const;
 
 private:
     QString m_name;

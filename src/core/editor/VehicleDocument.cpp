@@ -477,7 +477,16 @@ QString VehicleDocument::folder() const
 
 bool VehicleDocument::hasTopBlock(const QString& name) const
 {
-    return m_effective.isList() && lastEntry(*m_effective.list(), normalName(name)) > 0;
+    if (!m_effective.isList())
+        return false;
+    const QStringView wanted = bareName(name);
+    const cOptions& top = *m_effective.list();
+    for (int i = 1; i <= top.Count(); ++i) {
+        const QStringView n = bareName(top.Name(i));
+        if (n.size() == wanted.size() && n.compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool VehicleDocument::write(bool keepLayout)

@@ -265,20 +265,20 @@ void VehicleLinter::checkParameters(const VehicleDocument& document, const Entry
 {
     NLS_Support& catalogue = NLS_Support::instance();
     for (const PreparedParameter& parameter : m_parameters) {
-        const ParameterEdit edit = parameter.over(document);
+        const ParameterEdit::FileValue value = parameter.valueIn(document);
         const QString& name = parameter.name();
         // Only values of this file: an included file is checked on its own.
-        if (edit.origin() != ParameterEdit::Origin::File || !edit.inheritedFrom().isEmpty())
+        if (value.origin != ParameterEdit::Origin::File || !value.inheritedFrom.isEmpty())
             continue;
-        const QString& key = edit.note().key;
+        const QString& key = value.note.key;
         const char* rule = key == QStringLiteral("MessageUnitNotListed") ? "unit"
                            : key == QStringLiteral("MessageNotANumber")  ? "number"
                                                                          : nullptr;
         if (!rule)
             continue;
-        const Place place = placeOf(root, edit.key());
+        const Place place = placeOf(root, parameter.key());
         out.append({place.line, place.column, Severity::Warning,
-                    name + QStringLiteral(": ") + catalogue.GetMsg(key, edit.note().args),
+                    name + QStringLiteral(": ") + catalogue.GetMsg(key, value.note.args),
                     QString::fromLatin1(rule)});
     }
 }

@@ -97,31 +97,47 @@ int KeyPath::find(const OptionValue& iFile, const QString& segment)
     return 0;
 }
 
+QStringList KeyPath::segments(const QString& key)
+{
+    QStringList segments = System::Split(key, QStringLiteral(" "), QStringLiteral("\""));
+    for (QString& segment : segments)
+        segment = Quoting::unquoted(segment);
+    return segments;
+}
+
 OptionValue KeyPath::value(const OptionValue& iFile, const QString& iKey,
                            const OptionValue& DefaultValue)
 {
-    OptionValue current = iFile;
-    const QStringList segments = System::Split(iKey, QStringLiteral(" "), QStringLiteral("\""));
-    for (const QString& raw : segments) {
-        const QString segment = Quoting::unquoted(raw);
-        int p = find(current, segment);
+    return valueAt(iFile, segments(iKey), iKey, DefaultValue);
+}
+
+OptionValue KeyPath::valueAt(const OptionValue& iFile, const QStringList& segments,
+                             const QString& iKey, const OptionValue& DefaultValue)
+{
+    // Walked by pointer: only a word taken out of a text is a value of its own.
+    const OptionValue* current = &iFile;
+    OptionValue word;
+    for (const QString& segment : segments) {
+        int p = find(*current, segment);
         if (p == 0)
             p = positionOf(segment);
         std::optional<ErrorNumber> errorNumber;
         if (p == 0) {
             errorNumber = ErrorNumber::KeyNotFound;
-        } else if (current.isList()) {
-            if (p > current.list()->Count())
+        } else if (current->isList()) {
+            if (p > current->list()->Count())
                 errorNumber = ErrorNumber::IndexOutOfBounds;
             else
-                current = current.list()->Value(p);
-        } else if (current.isText()) {
+                current = &current->list()->Value(p);
+        } else if (current->isText()) {
             qsizetype start = 0;
             qsizetype length = 0;
-            if (!wordAt(current.text(), p, &start, &length))
+            if (!wordAt(current->text(), p, &start, &length)) {
                 errorNumber = ErrorNumber::IndexOutOfBounds;
-            else
-                current = OptionValue(current.text().mid(start, length));
+            } else {
+                word = OptionValue(current->text().mid(start, length));
+                current = &word;
+            }
         } else {
             errorNumber = ErrorNumber::IndexOutOfBounds;
         }
@@ -133,10 +149,10 @@ OptionValue KeyPath::value(const OptionValue& iFile, const QString& iKey,
                                      : QStringLiteral("IndexOutOfBounds: Key \"");
             throw Error(*errorNumber, QStringLiteral("TokenUtils.GetValue"),
                         what + iKey + QStringLiteral("\" was not found in") + TokenText::crLf() +
-                            TreeTextWriter::displayText(current));
+                            TreeTextWriter::displayText(*current));
         }
     }
-    return current;
+    return *current;
 }
 
 bool KeyPath::setValue(OptionValue& iFile, const QString& iKey, const OptionValue& iValue,

@@ -4,6 +4,7 @@
 #include "text/OptionValue.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace korvane {
 
@@ -22,6 +23,12 @@ public:
     // which case KeyNotFound (3) or IndexOutOfBounds (2) is raised.
     static OptionValue value(const OptionValue& tree, const QString& key,
                              const OptionValue& defaultValue);
+    // The segments of a key, cut and without their quotes, as value() walks them.
+    static QStringList segments(const QString& key);
+    // value() with the key cut once beforehand (a key looked up in many trees); `key` is
+    // only for the error's description.
+    static OptionValue valueAt(const OptionValue& tree, const QStringList& segments,
+                               const QString& key, const OptionValue& defaultValue);
     // Stores `value` at `key` (see TokenUtils::SetValue); `refusal` receives why nothing
     // was stored, or stays empty.
     static bool setValue(OptionValue& tree, const QString& key, const OptionValue& value,

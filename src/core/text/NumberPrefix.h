@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 namespace korvane {
@@ -35,6 +36,10 @@ public:
     static Result read(QStringView text, Syntax syntax);
     // True when the whole text is one number.
     static bool isNumber(QStringView text, Syntax syntax);
+    // A number of the File syntax as the program shows it: QString::number(value, 'g',
+    // digits). A text already in that form is handed back without a conversion, which
+    // is most of the numbers of a file.
+    static QString shown(const QString& number, int digits);
 };
 
 } // namespace korvane
