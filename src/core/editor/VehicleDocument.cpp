@@ -32,10 +32,10 @@ QStringView bareName(QStringView name)
     return Quoting::unquoted(System::TrimBlanks(name));
 }
 
-// A name as entries are compared: blanks around, quotes and letter case aside.
-QString normalName(QStringView name)
+// A name without its blanks and quotes (a bareName) as entries are compared: letter case
+// aside.
+QString foldedName(QStringView n)
 {
-    const QStringView n = bareName(name);
     // Most names are ASCII: folded here without the Unicode tables.
     QString folded(n.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < n.size(); ++i) {
@@ -46,6 +46,74 @@ QString normalName(QStringView name)
     }
     return folded;
 }
+
+// A name as entries are compared: blanks around, quotes and letter case aside.
+QString normalName(QStringView name)
+{
+    return foldedName(bareName(name));
+}
+
+// True when a bare name is `expected` (lower-case ASCII), letter case aside.
+bool isBare(QStringView bare, QLatin1StringView expected)
+{
+    return bare.size() == expected.size() && bare.compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+// A bare name as a key of the merge's indexes: compared as entries are, made without a
+// copy of the name.
+struct NameKey
+{
+    QStringView bare;
+    friend bool operator==(NameKey a, NameKey b)
+    {
+        return a.bare.size() == b.bare.size() && a.bare.compare(b.bare, Qt::CaseInsensitive) == 0;
+    }
+    friend size_t qHash(NameKey key, size_t seed)
+    {
+        // Equal keys fold to the same letters; a surrogate is left out (the comparison folds
+        // the pair it belongs to).
+        size_t h = seed;
+        for (const QChar c : key.bare) {
+            char16_t u = c.unicode();
+            if (c.isSurrogate())
+                continue;
+            if (u < 0x80)
+                u = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+            else
+                u = char16_t(QChar::toCaseFolded(char32_t(u)));
+            h = h * 31 + u;
+        }
+        return h;
+    }
+};
+
+// An entry of a block, named by a bare name, for counting the file's own entries.
+struct BlockName
+{
+    const cOptions* block;
+    NameKey name;
+    friend bool operator==(const BlockName& a, const BlockName& b)
+    {
+        return a.block == b.block && a.name == b.name;
+    }
+    friend size_t qHash(const BlockName& key, size_t seed)
+    {
+        return qHash(key.name, qHash(quintptr(key.block), seed));
+    }
+};
+
+// Where an entry stands in the tree, as the bare names from the top: made into an entry
+// path only when one is needed (a file without includes records no origins).
+struct PathLink
+{
+    const PathLink* parent;
+    QStringView bare;
+
+    QString path() const
+    {
+        return (parent ? parent->path() : QString()) + kPathSeparator + foldedName(bare);
+    }
+};
 
 // True when `name` is `normal` (a normalName) once normalized, without making a copy.
 bool hasNormalName(QStringView name, const QString& normal)
@@ -72,9 +140,15 @@ int lastEntry(const cOptions& list, const QString& normal)
 
 // Blocks of which each one adds a part (a coupling, an intake point) instead of
 // replacing the one before.
+bool isCollectedBare(QStringView bare)
+{
+    return isBare(bare, QLatin1StringView("coupling")) ||
+           isBare(bare, QLatin1StringView("intakepoint"));
+}
+
 bool isCollected(const QString& name)
 {
-    return isName(name, "coupling") || isName(name, "intakepoint");
+    return isCollectedBare(bareName(name));
 }
 
 // The path of entry `at` of a list: collected blocks are told apart by their order.
@@ -144,67 +218,88 @@ struct VehicleDocument::Merge
 {
     VehicleDocument& document;
     QSet<QString> including; // absolute paths whose entries are being applied
-    QHash<QString, int> ownCount;
+    // The file's own single values, counted by block and name: two make an entry given twice.
+    QHash<BlockName, int> ownCount;
+    // Blocks that a later entry replaced: kept until the merge ends, so that no new block
+    // takes the address by which ownCount knows them.
+    std::vector<OptionsPtr> replaced;
+
+    // Entry paths are recorded with their origins once any file other than the vehicle's
+    // own has given an entry.
+    bool recordsOrigins(const QString& origin) const
+    {
+        return !origin.isEmpty() || !document.m_origins.isEmpty();
+    }
 
     void apply(cOptions& target, const OptionValue& source, const QString& origin,
-               const QString& folder, const QString& path, int depth)
+               const QString& folder, const PathLink* parent, int depth)
     {
         if (!source.isList())
             return;
         // The last entry of each name in the target, kept as entries are added: a block of
         // a few hundred entries is not searched again for each of them.
-        QHash<QString, int> last;
+        QHash<NameKey, int> last;
         const auto indexTarget = [&] {
             last.clear();
             for (int at = 1; at <= target.Count(); ++at)
-                last.insert(normalName(target.Name(at)), at);
+                last.insert(NameKey{bareName(target.Name(at))}, at);
         };
         indexTarget();
         const cOptions& entries = *source.list();
         for (int i = 1; i <= entries.Count(); ++i) {
             const QString& name = entries.Name(i);
             const OptionValue& value = entries.Value(i);
-            if (isName(name, "include")) {
-                include(target, value, origin, folder, path, depth);
+            const QStringView bare = bareName(name);
+            if (isBare(bare, QLatin1StringView("include"))) {
+                include(target, value, origin, folder, parent, depth);
                 indexTarget();
                 continue;
             }
-            const QString normal = normalName(name);
-            QString entryPath = path + kPathSeparator + normal;
-            if (origin.isEmpty() && !value.isList() && ++ownCount[entryPath] == 2)
-                document.m_givenTwice.insert(entryPath);
-            const int existing = last.value(normal);
-            const bool collected = isCollected(name);
-            if (value.isList() && !collected && !isName(name, "lights")) {
+            const NameKey key{bare};
+            const PathLink link{parent, bare};
+            if (origin.isEmpty() && !value.isList() && ++ownCount[BlockName{&target, key}] == 2)
+                document.m_givenTwice.insert(link.path());
+            const int existing = last.value(key);
+            const bool collected = isCollectedBare(bare);
+            if (value.isList() && !collected && !isBare(bare, QLatin1StringView("lights"))) {
                 // A block: its entries apply to the block of that name.
                 int at = existing > 0 && target.Value(existing).isList() ? existing : 0;
                 if (at == 0) {
                     target.Add(name, OptionValue::newList());
                     at = target.Count();
-                    last.insert(normal, at);
+                    last.insert(key, at);
                 }
-                recordOrigin(entryPath, origin);
+                if (recordsOrigins(origin))
+                    recordOrigin(link.path(), origin);
                 OptionValue block = target.Value(at);
-                apply(*block.list(), value, origin, folder, entryPath, depth);
+                apply(*block.list(), value, origin, folder, &link, depth);
                 continue;
             }
             // The first file gives the vehicle its name and description.
             const bool keepFirst =
-                (normal == QLatin1String("name") || normal == QLatin1String("description")) &&
-                existing > 0 && document.m_origins.value(entryPath) != origin;
+                (isBare(bare, QLatin1StringView("name")) ||
+                 isBare(bare, QLatin1StringView("description"))) &&
+                existing > 0 &&
+                (document.m_origins.isEmpty() ? !origin.isEmpty()
+                                              : document.m_origins.value(link.path()) != origin);
             if (keepFirst)
                 continue;
             int at = existing;
             if (existing > 0 && !collected) {
+                if (target.Value(existing).isList())
+                    replaced.push_back(target.Value(existing).list());
                 target.setValue(existing, deepCopy(value));
             } else {
                 target.Add(name, deepCopy(value));
                 at = target.Count();
-                last.insert(normal, at);
+                last.insert(key, at);
             }
-            entryPath = VehicleDocument::Merge::pathOf(path, target, at, normal);
-            recordOrigin(entryPath, origin);
-            recordInside(value, origin, entryPath);
+            if (recordsOrigins(origin)) {
+                const QString entryPath = VehicleDocument::Merge::pathOf(
+                    parent ? parent->path() : QString(), target, at, foldedName(bare));
+                recordOrigin(entryPath, origin);
+                recordInside(value, origin, entryPath);
+            }
         }
     }
 
@@ -239,7 +334,7 @@ struct VehicleDocument::Merge
     }
 
     void include(cOptions& target, const OptionValue& value, const QString& origin,
-                 const QString& folder, const QString& path, int depth)
+                 const QString& folder, const PathLink* parent, int depth)
     {
         const QString written = includeTarget(value);
         const QString absolute = VehicleDocument::findFile(folder, written);
@@ -269,7 +364,7 @@ struct VehicleDocument::Merge
             return;
         }
         including.insert(absolute);
-        apply(target, found->tree, found->shownPath, QFileInfo(absolute).absolutePath(), path,
+        apply(target, found->tree, found->shownPath, QFileInfo(absolute).absolutePath(), parent,
               depth + 1);
         including.remove(absolute);
     }
@@ -359,12 +454,12 @@ void VehicleDocument::refresh()
     }
     auto effective = std::make_shared<cOptions>();
     if (m_followIncludes || !m_hasIncludes) {
-        Merge merge{*this, {}, {}};
+        Merge merge{*this, {}, {}, {}};
         merge.including.insert(QFileInfo(m_path).absoluteFilePath());
-        merge.apply(*effective, m_tree, QString(), QFileInfo(m_path).absolutePath(), QString(), 0);
+        merge.apply(*effective, m_tree, QString(), QFileInfo(m_path).absolutePath(), nullptr, 0);
     } else {
         // The file alone: includes are not read.
-        Merge merge{*this, {}, {}};
+        Merge merge{*this, {}, {}, {}};
         auto own = std::make_shared<cOptions>();
         if (m_tree.isList()) {
             const cOptions& top = *m_tree.list();
@@ -373,7 +468,7 @@ void VehicleDocument::refresh()
                     own->Add(top.Name(i), top.Value(i));
             }
         }
-        merge.apply(*effective, OptionValue(own), QString(), folder(), QString(), 0);
+        merge.apply(*effective, OptionValue(own), QString(), folder(), nullptr, 0);
     }
     m_effective = OptionValue(std::move(effective));
 }
