@@ -105,6 +105,7 @@ ParameterEdit::ParameterEdit(const QString& name, const OptionValue& definition,
     const OptionValue key = TokenUtils::GetValue(definition, QStringLiteral("Key"));
     m_key = key.isNothing() ? QString() : textOf(key);
     m_keySegments = KeyPath::segments(m_key);
+    m_keyEntryPath = VehicleDocument::entryPathOf(m_key);
 
     const OptionValue values =
         TokenUtils::GetValue(definition, QStringLiteral("Values"), OptionValue::null());
@@ -224,7 +225,7 @@ ParameterEdit::FileValue ParameterEdit::valueIn(const VehicleDocument& document)
     if (v.note.isEmpty()) {
         if (!v.inheritedFrom.isEmpty())
             v.note = {QStringLiteral("MessageInherited"), {v.inheritedFrom}};
-        else if (document.isGivenTwice(m_key))
+        else if (document.isGivenTwiceAt(m_keyEntryPath))
             v.note = {QStringLiteral("MessageGivenTwice"), {}};
     }
     return v;

@@ -149,6 +149,7 @@ private:
     bool m_readsValue = true;
     QString m_key;
     QStringList m_keySegments; // the key cut once, for looking it up in many files
+    QString m_keyEntryPath;    // and as an entry path (VehicleDocument::entryPathOf)
     QString m_type;
     bool m_keepsHash = false; // a '#' in the value is part of it (texts and file names)
     Editor m_editor = Editor::None;

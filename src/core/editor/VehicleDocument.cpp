@@ -2,6 +2,7 @@
 #include "editor/VehicleDocument.h"
 
 #include "editor/TreeFileWriter.h"
+#include "text/NameKey.h"
 #include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/WordReader.h"
@@ -58,34 +59,6 @@ bool isBare(QStringView bare, QLatin1StringView expected)
 {
     return bare.size() == expected.size() && bare.compare(expected, Qt::CaseInsensitive) == 0;
 }
-
-// A bare name as a key of the merge's indexes: compared as entries are, made without a
-// copy of the name.
-struct NameKey
-{
-    QStringView bare;
-    friend bool operator==(NameKey a, NameKey b)
-    {
-        return a.bare.size() == b.bare.size() && a.bare.compare(b.bare, Qt::CaseInsensitive) == 0;
-    }
-    friend size_t qHash(NameKey key, size_t seed)
-    {
-        // Equal keys fold to the same letters; a surrogate is left out (the comparison folds
-        // the pair it belongs to).
-        size_t h = seed;
-        for (const QChar c : key.bare) {
-            char16_t u = c.unicode();
-            if (c.isSurrogate())
-                continue;
-            if (u < 0x80)
-                u = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
-            else
-                u = char16_t(QChar::toCaseFolded(char32_t(u)));
-            h = h * 31 + u;
-        }
-        return h;
-    }
-};
 
 // An entry of a block, named by a bare name, for counting the file's own entries.
 struct BlockName
@@ -242,7 +215,7 @@ struct VehicleDocument::Merge
         const auto indexTarget = [&] {
             last.clear();
             for (int at = 1; at <= target.Count(); ++at)
-                last.insert(NameKey{bareName(target.Name(at))}, at);
+                last.insert(NameKey(bareName(target.Name(at))), at);
         };
         indexTarget();
         const cOptions& entries = *source.list();
@@ -255,7 +228,7 @@ struct VehicleDocument::Merge
                 indexTarget();
                 continue;
             }
-            const NameKey key{bare};
+            const NameKey key(bare);
             const PathLink link{parent, bare};
             if (origin.isEmpty() && !value.isList() && ++ownCount[BlockName{&target, key}] == 2)
                 document.m_givenTwice.insert(link.path());
@@ -505,14 +478,17 @@ QString VehicleDocument::originOf(const QString& key, bool* found) const
     return any ? m_origins.value(path) : QString();
 }
 
-bool VehicleDocument::isGivenTwice(const QString& key) const
+bool VehicleDocument::isGivenTwiceAt(const QString& entryPath) const
 {
-    if (m_givenTwice.isEmpty())
-        return false;
+    return !m_givenTwice.isEmpty() && m_givenTwice.contains(entryPath);
+}
+
+QString VehicleDocument::entryPathOf(const QString& key)
+{
     QString path;
     for (const QString& segment : System::Split(key, QStringLiteral(" "), QStringLiteral("\"")))
         path += kPathSeparator + normalName(segment);
-    return m_givenTwice.contains(path);
+    return path;
 }
 
 bool VehicleDocument::setValue(const QString& key, const QString& value)

@@ -65,7 +65,11 @@ public:
     // whether the vehicle has the value at all.
     QString originOf(const QString& key, bool* found = nullptr) const;
     // True when this file itself gives the entry at that key path more than once.
-    bool isGivenTwice(const QString& key) const;
+    bool isGivenTwice(const QString& key) const { return isGivenTwiceAt(entryPathOf(key)); }
+    // The same for a key made into an entry path beforehand (a key asked of many files).
+    bool isGivenTwiceAt(const QString& entryPath) const;
+    // A key path as entries are told apart: its names without quotes, letter case folded.
+    static QString entryPathOf(const QString& key);
 
     // Stores a value (in file syntax) where the simulator will use it: the last of the
     // file's entries of that name along the key path, else a new entry inside the block
