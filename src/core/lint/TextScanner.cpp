@@ -11,9 +11,11 @@ namespace {
 // Of the names entries after the vehicle's block closed, at most this many are named.
 constexpr int kNamedFallen = 3;
 
-bool isNamed(QStringView name, const char* expected)
+template <qsizetype N>
+bool isNamed(QStringView name, const char (&expected)[N])
 {
-    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+    return name.size() == N - 1 &&
+           name.compare(QLatin1StringView(expected, N - 1), Qt::CaseInsensitive) == 0;
 }
 
 // The blocks that make up a vehicle: everything of it stands inside one of them.
@@ -71,7 +73,8 @@ void TextScanner::advance()
 TextScanner::Token TextScanner::next()
 {
     const qsizetype length = m_text.size();
-    while (m_position < length && WordReader::isSeparator(m_text[m_position]))
+    const QChar* const data = m_text.data();
+    while (m_position < length && WordReader::isSeparator(data[m_position]))
         advance();
     if (m_position >= length)
         return {Kind::End, {}, here()};
@@ -90,6 +93,15 @@ TextScanner::Token TextScanner::next()
     qsizetype openLineStart = 0;
     qsizetype end = -1;
     while (end < 0) {
+        // Most characters mean nothing here: they are passed over in one run. A bare word
+        // holds no line feed; a quoted one may.
+        if (!quoted) {
+            while (m_position < length && WordReader::isPlain(data[m_position]))
+                ++m_position;
+        } else {
+            while (m_position < length && data[m_position] != u'"' && data[m_position] != u'\\')
+                advance();
+        }
         if (m_position >= length) {
             if (!quoted) {
                 end = m_position;
@@ -190,7 +202,8 @@ void TextScanner::closeFallenOut()
 
 void TextScanner::scan(const QString& text)
 {
-    m_text = text;
+    m_source = text;
+    m_text = m_source;
     m_position = 0;
     m_lineStart = 0;
     m_line = 1;
@@ -212,13 +225,26 @@ void TextScanner::scan(const QString& text)
         bool plusAfterQuoted = false;
         Place plusPlace;
 
-        explicit Frame(Entry* e) : entry(e) {}
+        // Its pending words go to its entry; the list is handed over whole when the entry
+        // has none yet, which is the common case.
+        void givePending()
+        {
+            if (entry->words.isEmpty())
+                entry->words.swap(pending);
+            else
+                entry->words += pending;
+            pending.clear();
+        }
     };
-    std::vector<Frame> frames{Frame(&m_root)};
+    // Frames are kept from block to block (depth says how many are open), so that their
+    // lists keep their room.
+    std::vector<Frame> frames(1);
+    frames[0].entry = &m_root;
+    std::size_t depth = 1;
 
     for (;;) {
         const Token t = next();
-        Frame& f = frames.back();
+        Frame& f = frames[depth - 1];
         if (t.kind == Kind::Word) {
             const bool quoted = Quoting::isQuoted(t.raw) && !m_quotesAreLiteral;
             if (!quoted && t.raw == u"+") {
@@ -234,8 +260,7 @@ void TextScanner::scan(const QString& text)
                     "plus");
             f.afterPlus = false;
             f.lastQuoted = quoted;
-            f.pending.append(
-                {(quoted ? Quoting::unquoted(t.raw) : t.raw).toString(), quoted, t.place});
+            f.pending.append({quoted ? Quoting::unquoted(t.raw) : t.raw, quoted, t.place});
             continue;
         }
         if (f.afterPlus)
@@ -246,47 +271,53 @@ void TextScanner::scan(const QString& text)
 
         if (t.kind == Kind::Open) {
             const Word name =
-                f.pending.isEmpty() ? Word{QString(), false, t.place} : f.pending.takeLast();
-            f.entry->words += f.pending;
-            f.pending.clear();
-            if (frames.size() == 1) {
+                f.pending.isEmpty() ? Word{QStringView(), false, t.place} : f.pending.takeLast();
+            if (!f.pending.isEmpty())
+                f.givePending();
+            if (depth == 1) {
                 if (isVehicleBlock(name.text)) {
                     closeFallenOut();
                 } else if (!m_closedBlock.isEmpty() && !isComment(name.text) &&
                            !isNamed(name.text, "include")) {
                     if (m_fallenNames.isEmpty())
                         m_firstFallen = name.place;
-                    m_fallenNames << name.text;
+                    m_fallenNames << name.text.toString();
                 }
             }
             f.entry->children.push_back(Entry{name.text, name.place, {}, {}, {}});
-            frames.emplace_back(&f.entry->children.back());
+            Entry* child = &f.entry->children.back();
+            if (depth == frames.size())
+                frames.emplace_back();
+            Frame& block = frames[depth++];
+            block.entry = child;
+            block.pending.clear();
+            block.lastQuoted = block.afterPlus = block.plusAfterQuoted = false;
             continue;
         }
         if (t.kind == Kind::Close) {
-            if (frames.size() == 1) {
+            if (depth == 1) {
                 add(t.place, LintFinding::Severity::Warning,
                     QStringLiteral(") closes no block: the simulator passes over it"),
                     "stray-paren");
                 continue;
             }
-            f.entry->words += f.pending;
+            f.givePending();
             f.entry->closedAt = t.place;
-            const QString closedName = f.entry->name;
-            frames.pop_back();
-            if (frames.size() == 1 && isVehicleBlock(closedName)) {
+            const QStringView closedName = f.entry->name;
+            --depth;
+            if (depth == 1 && isVehicleBlock(closedName)) {
                 closeFallenOut();
-                m_closedBlock = closedName;
+                m_closedBlock = closedName.toString();
                 m_closedAt = t.place;
             }
             continue;
         }
         // The end of the text.
-        m_root.words += frames.front().pending;
+        frames.front().givePending();
         closeFallenOut();
-        for (std::size_t i = frames.size() - 1; i >= 1; --i) {
+        for (std::size_t i = depth - 1; i >= 1; --i) {
             Entry& open = *frames[i].entry;
-            open.words += frames[i].pending;
+            frames[i].givePending();
             add(open.place, LintFinding::Severity::Error,
                 QStringLiteral("the block %1 is never closed").arg(open.name), "unclosed-block");
         }

@@ -27,16 +27,18 @@ public:
         int line = 0;
         int column = 0;
     };
+    // Names and words are views of the text scanned, valid while the scanner keeps it (until
+    // it is destroyed or scans another text).
     struct Word
     {
-        QString text; // as written, a quoted word without its quotes
+        QStringView text; // as written, a quoted word without its quotes
         bool quoted = false;
         Place place;
     };
     // A named block: `name ( words… children… )`.
     struct Entry
     {
-        QString name;
+        QStringView name;
         Place place;
         Place closedAt; // the ")" that closed it; line 0 when it never closed
         QList<Word> words;
@@ -79,7 +81,8 @@ private:
     void add(Place place, LintFinding::Severity severity, const QString& message, const char* rule);
     void closeFallenOut();
 
-    // The text being scanned (the caller's, for the length of scan()).
+    // The text scanned, shared with the caller: the outline's views point into it.
+    QString m_source;
     QStringView m_text;
     qsizetype m_position = 0;
     qsizetype m_lineStart = 0;

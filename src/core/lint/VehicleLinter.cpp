@@ -10,6 +10,7 @@
 #include "util/ErrorNumber.h"
 #include "util/System.h"
 #include "util/TextCodec.h"
+#include "text/NameKey.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,9 +26,15 @@ using Entry = TextScanner::Entry;
 using Place = TextScanner::Place;
 using Severity = LintFinding::Severity;
 
-bool isNamed(QStringView name, const char* expected)
+bool isNamed(QStringView name, QLatin1StringView expected)
 {
-    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+    return name.size() == expected.size() && name.compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+template <qsizetype N>
+bool isNamed(QStringView name, const char (&expected)[N])
+{
+    return isNamed(name, QLatin1StringView(expected, N - 1));
 }
 
 bool isVehicleBlock(const Entry& entry)
@@ -44,10 +51,13 @@ bool isCollected(QStringView name)
 // The value of an entry as one text: its words joined by blanks.
 QString valueOf(const Entry& entry)
 {
-    QStringList words;
-    for (const TextScanner::Word& word : entry.words)
-        words << word.text;
-    return words.join(u' ');
+    QString value;
+    for (qsizetype i = 0; i < entry.words.size(); ++i) {
+        if (i > 0)
+            value += u' ';
+        value += entry.words[i].text;
+    }
+    return value;
 }
 
 // Where a key path of the configuration lies in the outline: the last entry of each name
@@ -86,7 +96,7 @@ QString installationFolder(const QString& carFolder)
     return dir.absolutePath();
 }
 
-void collect(const Entry& entry, const char* name, QList<const Entry*>& out)
+void collect(const Entry& entry, QLatin1StringView name, QList<const Entry*>& out)
 {
     for (const Entry& child : entry.children) {
         if (isNamed(child.name, name))
@@ -214,18 +224,18 @@ void VehicleLinter::checkEntries(const Entry& root, QList<LintFinding>& out) con
         if (!isVehicleBlock(block))
             continue;
         // Single values given more than once: the simulator keeps the last.
-        QHash<QString, QList<const Entry*>> byName;
-        QStringList order;
+        QHash<NameKey, QList<const Entry*>> byName;
+        QList<NameKey> order;
         for (const Entry& child : block.children) {
             if (!child.children.empty() || TextScanner::isComment(child.name) ||
                 isCollected(child.name) || child.name.isEmpty())
                 continue;
-            const QString key = child.name.toCaseFolded();
-            if (!byName.contains(key))
-                order << key;
-            byName[key] << &child;
+            QList<const Entry*>& given = byName[NameKey(child.name)];
+            if (given.isEmpty())
+                order << NameKey(child.name);
+            given << &child;
         }
-        for (const QString& key : order) {
+        for (const NameKey& key : std::as_const(order)) {
             const QList<const Entry*>& given = byName[key];
             for (qsizetype i = 0; i + 1 < given.size(); ++i) {
                 const Entry& used = *given.last();
@@ -243,7 +253,7 @@ void VehicleLinter::checkEntries(const Entry& root, QList<LintFinding>& out) con
 
         // A Lights block counts its lights before listing them.
         QList<const Entry*> lights;
-        collect(block, "lights", lights);
+        collect(block, QLatin1StringView("lights"), lights);
         for (const Entry* entry : std::as_const(lights)) {
             bool number = false;
             const int count =
@@ -292,7 +302,8 @@ void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& roo
                                       const QList<QPair<QString, QString>>& candidates,
                                       Severity severity) {
         const QString written = what == QStringLiteral("freight animation")
-                                    ? (entry.words.isEmpty() ? QString() : entry.words.first().text)
+                                    ? (entry.words.isEmpty() ? QString()
+                                                             : entry.words.first().text.toString())
                                     : valueOf(entry);
         if (written.isEmpty())
             return;
@@ -341,7 +352,7 @@ void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& roo
                         Severity::Warning);
         }
         QList<const Entry*> entries;
-        collect(block, "sound", entries);
+        collect(block, QLatin1StringView("sound"), entries);
         for (const Entry* entry : std::as_const(entries)) {
             if (entry->children.empty())
                 missing(*entry, QStringLiteral("sound"), soundFolders, Severity::Warning);
@@ -349,7 +360,7 @@ void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& roo
         entries.clear();
         for (const Entry& entry : block.children) {
             if (isNamed(entry.name, "ortsfreightanims"))
-                collect(entry, "shape", entries);
+                collect(entry, QLatin1StringView("shape"), entries);
         }
         for (const Entry* entry : std::as_const(entries))
             missing(*entry, QStringLiteral("freight animation"), {{car, QString()}},
