@@ -868,7 +868,7 @@ ExitCode::Meaning CommandLineTool::table(const QStringList& arguments)
                                                         header = m_header](const QString& path) {
         VehicleDocument document;
         try {
-            document.open(path, header);
+            document.open(path, header, true, VehicleDocument::Purpose::Reading);
         } catch (const Error& e) {
             return Row{
                 QString(),

@@ -338,6 +338,34 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("acela.eng")});
     }
+
+    // Opened for reading only, a document reads what an editing one does and is never
+    // saved: it keeps no layout, and a save would lose the file's.
+    void readingOnlyReadsAlikeAndIsNeverSaved_data()
+    {
+        QTest::addColumn<bool>("standardLayout");
+        QTest::newRow("save") << false;
+        QTest::newRow("save in the standard layout") << true;
+    }
+    void readingOnlyReadsAlikeAndIsNeverSaved()
+    {
+        QFETCH(bool, standardLayout);
+        QTemporaryDir dir;
+        const QString path = writeWide(dir.filePath(QStringLiteral("acela.eng")), kBase);
+        const QByteArray before = bytesOf(path);
+        VehicleDocument editing;
+        editing.open(path);
+        VehicleDocument reading;
+        reading.open(path, true, true, VehicleDocument::Purpose::Reading);
+        QCOMPARE(TokenUtils::displayText(reading.effectiveTree()),
+                 TokenUtils::displayText(editing.effectiveTree()));
+
+        QVERIFY(reading.setValue(QStringLiteral("Engine MaxPower"), QStringLiteral("5000kW")));
+        QVERIFY(!(standardLayout ? reading.saveInStandardLayout() : reading.save()));
+        QCOMPARE(reading.writeError(), QStringLiteral("the file was opened for reading only"));
+        QVERIFY(reading.isModified());
+        QCOMPARE(bytesOf(path), before);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestVehicleDocument)

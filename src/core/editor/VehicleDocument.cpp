@@ -381,22 +381,28 @@ VehicleDocument::VehicleDocument()
 {
 }
 
-void VehicleDocument::open(const QString& path, bool header, bool followIncludes)
+void VehicleDocument::open(const QString& path, bool header, bool followIncludes,
+                           Purpose purpose)
 {
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
     // Vehicle files are read as the simulator reads their escapes; a file without a header
     // line is one of the program's own (Configuration.txt), read strictly.
     TextLayout layout;
-    OptionValue tree = TokenUtils::ReadFile(path, header, &encoding, escapesFor(header), &layout);
+    OptionValue tree = TokenUtils::ReadFile(path, header, &encoding, escapesFor(header),
+                                            purpose == Purpose::Editing ? &layout : nullptr);
     adopt(path, tree, std::move(layout), encoding, header, followIncludes);
+    m_purpose = purpose;
 }
 
 void VehicleDocument::openText(const QString& path, const QString& text,
-                               TextCodec::Encoding encoding, bool header, bool followIncludes)
+                               TextCodec::Encoding encoding, bool header, bool followIncludes,
+                               Purpose purpose)
 {
     TextLayout layout;
-    OptionValue tree = TokenUtils::ReadText(text, header, escapesFor(header), &layout);
+    OptionValue tree = TokenUtils::ReadText(text, header, escapesFor(header),
+                                            purpose == Purpose::Editing ? &layout : nullptr);
     adopt(path, tree, std::move(layout), encoding, header, followIncludes);
+    m_purpose = purpose;
 }
 
 void VehicleDocument::adopt(const QString& path, const OptionValue& tree, TextLayout layout,
@@ -563,6 +569,10 @@ bool VehicleDocument::hasTopBlock(const QString& name) const
 bool VehicleDocument::write(bool keepLayout)
 {
     m_writeError.clear();
+    if (m_purpose == Purpose::Reading) {
+        m_writeError = QStringLiteral("the file was opened for reading only");
+        return false;
+    }
     // An .eng file is written as UTF-16LE with its header line; a file without header
     // (--no-header) as 8-bit text in the encoding it was read in.
     const TextCodec::Encoding narrow =

@@ -34,15 +34,26 @@ public:
         QVariantList args;
     };
 
+    // What a document is opened for. One opened for reading only (checking or comparing
+    // many files) keeps no layout of its text, which costs time, and so is never saved: a
+    // save would lose the file's layout.
+    enum class Purpose
+    {
+        Editing,
+        Reading
+    };
+
     VehicleDocument();
 
     // Reads `path`; on failure raises the reader's error and leaves the document as it was.
     // Included files are read too unless `followIncludes` is false; a missing or circular
     // include is a problem of the document, never an error.
-    void open(const QString& path, bool header = true, bool followIncludes = true);
+    void open(const QString& path, bool header = true, bool followIncludes = true,
+              Purpose purpose = Purpose::Editing);
     // The same with the file's text already read and decoded (the linter reads it once).
     void openText(const QString& path, const QString& text, TextCodec::Encoding encoding,
-                  bool header = true, bool followIncludes = true);
+                  bool header = true, bool followIncludes = true,
+                  Purpose purpose = Purpose::Editing);
     bool isOpen() const { return !m_path.isEmpty(); }
 
     const QString& path() const { return m_path; }
@@ -141,6 +152,7 @@ private:
     bool m_modified = false;
     QString m_writeError;
     bool m_followIncludes = true;
+    Purpose m_purpose = Purpose::Editing;
     bool m_hasIncludes = false;
     OptionValue m_effective;
     QHash<QString, Included> m_included; // by absolute path

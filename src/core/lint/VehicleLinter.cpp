@@ -186,7 +186,8 @@ QList<LintFinding> VehicleLinter::checkFile(const QString& path, bool header) co
     const QString text = TextCodec::decode(file, &encoding);
     VehicleDocument document;
     try {
-        document.openText(path, text, encoding, header);
+        document.openText(path, text, encoding, header, true,
+                          VehicleDocument::Purpose::Reading);
     } catch (const Error& e) {
         // A text the reader refuses (nesting too deep): its own findings still help.
         TextScanner scanner;
