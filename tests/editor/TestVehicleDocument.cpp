@@ -339,19 +339,38 @@ private slots:
                  QStringList{QStringLiteral("acela.eng")});
     }
 
-    // Opened for reading only, a document reads what an editing one does and is never
-    // saved: it keeps no layout, and a save would lose the file's.
+    // Opened for reading only, a document reads what an editing one does (a file without
+    // includes or repeated names is its own effective tree then) and is never saved: it
+    // keeps no layout, and a save would lose the file's.
     void readingOnlyReadsAlikeAndIsNeverSaved_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("twiceKey");
+        QTest::addColumn<bool>("givenTwice");
         QTest::addColumn<bool>("standardLayout");
-        QTest::newRow("save") << false;
-        QTest::newRow("save in the standard layout") << true;
+        QTest::newRow("no name twice") << kBase << "Engine MaxPower" << false << false;
+        QTest::newRow("a value twice")
+            << kBase + QStringLiteral("Engine ( Acela MaxPower ( 1kW ) MaxPower ( 2kW ) )\r\n")
+            << "Engine MaxPower" << true << true;
+        QTest::newRow("a block twice, a value in each")
+            << kHeader + QStringLiteral("Wagon ( Mass ( 1t ) ) Wagon ( Mass ( 2t ) )\r\n")
+            << "Wagon Mass" << true << false;
+        QTest::newRow("couplings and lights, which repeat by design")
+            << kHeader + QStringLiteral("Wagon ( Coupling ( Type ( A ) ) Coupling ( Type ( B ) )"
+                                        " Lights ( 2 Light ( X ( 1 ) ) Light ( X ( 2 ) ) ) )\r\n")
+            << "Wagon Coupling" << false << true;
+        QTest::newRow("two names for the same entry, letter case aside")
+            << kHeader + QStringLiteral("Wagon ( mass ( 1t ) \"MASS\" ( 2t ) )\r\n")
+            << "Wagon Mass" << true << false;
     }
     void readingOnlyReadsAlikeAndIsNeverSaved()
     {
+        QFETCH(QString, text);
+        QFETCH(QString, twiceKey);
+        QFETCH(bool, givenTwice);
         QFETCH(bool, standardLayout);
         QTemporaryDir dir;
-        const QString path = writeWide(dir.filePath(QStringLiteral("acela.eng")), kBase);
+        const QString path = writeWide(dir.filePath(QStringLiteral("acela.eng")), text);
         const QByteArray before = bytesOf(path);
         VehicleDocument editing;
         editing.open(path);
@@ -359,8 +378,14 @@ private slots:
         reading.open(path, true, true, VehicleDocument::Purpose::Reading);
         QCOMPARE(TokenUtils::displayText(reading.effectiveTree()),
                  TokenUtils::displayText(editing.effectiveTree()));
+        QCOMPARE(editing.isGivenTwice(twiceKey), givenTwice);
+        QCOMPARE(reading.isGivenTwice(twiceKey), givenTwice);
 
-        QVERIFY(reading.setValue(QStringLiteral("Engine MaxPower"), QStringLiteral("5000kW")));
+        const QString key = twiceKey.section(u' ', 0, 0) + QStringLiteral(" Mass");
+        QVERIFY(reading.setValue(key, QStringLiteral("5t")));
+        QVERIFY(editing.setValue(key, QStringLiteral("5t")));
+        QCOMPARE(TokenUtils::displayText(reading.effectiveTree()),
+                 TokenUtils::displayText(editing.effectiveTree()));
         QVERIFY(!(standardLayout ? reading.saveInStandardLayout() : reading.save()));
         QCOMPARE(reading.writeError(), QStringLiteral("the file was opened for reading only"));
         QVERIFY(reading.isModified());

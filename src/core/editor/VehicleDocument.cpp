@@ -184,6 +184,41 @@ QString includeTarget(const OptionValue& value)
     return text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
 }
 
+// True when merging `list` alone would make a copy of it: no include, and no name given
+// twice in a block the merge combines (each Coupling and IntakePoint adds a part; Lights
+// is taken whole).
+bool mergesToItself(const cOptions& list)
+{
+    // Most blocks are small: compared pairwise; a large one through a set of its names.
+    constexpr int kPairwiseLimit = 16;
+    QSet<NameKey> seen;
+    if (list.Count() > kPairwiseLimit)
+        seen.reserve(list.Count());
+    for (int i = 1; i <= list.Count(); ++i) {
+        const QStringView bare = bareName(list.Name(i));
+        if (isBare(bare, QLatin1StringView("include")))
+            return false;
+        if (isCollectedBare(bare))
+            continue;
+        const NameKey key(bare);
+        if (list.Count() > kPairwiseLimit) {
+            if (seen.contains(key))
+                return false;
+            seen.insert(key);
+        } else {
+            for (int j = 1; j < i; ++j) {
+                if (NameKey(bareName(list.Name(j))) == key)
+                    return false;
+            }
+        }
+        const OptionValue& value = list.Value(i);
+        if (value.isList() && !isBare(bare, QLatin1StringView("lights")) &&
+            !mergesToItself(*value.list()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // Builds the effective tree: the entries of each file applied in order.
@@ -390,8 +425,8 @@ void VehicleDocument::open(const QString& path, bool header, bool followIncludes
     TextLayout layout;
     OptionValue tree = TokenUtils::ReadFile(path, header, &encoding, escapesFor(header),
                                             purpose == Purpose::Editing ? &layout : nullptr);
-    adopt(path, tree, std::move(layout), encoding, header, followIncludes);
     m_purpose = purpose;
+    adopt(path, tree, std::move(layout), encoding, header, followIncludes);
 }
 
 void VehicleDocument::openText(const QString& path, const QString& text,
@@ -401,8 +436,8 @@ void VehicleDocument::openText(const QString& path, const QString& text,
     TextLayout layout;
     OptionValue tree = TokenUtils::ReadText(text, header, escapesFor(header),
                                             purpose == Purpose::Editing ? &layout : nullptr);
-    adopt(path, tree, std::move(layout), encoding, header, followIncludes);
     m_purpose = purpose;
+    adopt(path, tree, std::move(layout), encoding, header, followIncludes);
 }
 
 void VehicleDocument::adopt(const QString& path, const OptionValue& tree, TextLayout layout,
@@ -430,6 +465,13 @@ void VehicleDocument::refresh()
         const cOptions& top = *m_tree.list();
         for (int i = 1; i <= top.Count(); ++i)
             m_hasIncludes = m_hasIncludes || isName(top.Name(i), "include");
+    }
+    // A file read only, that includes nothing and gives no name twice where the merge would
+    // combine them, is its own effective tree: the merge would copy it as it is.
+    if (m_purpose == Purpose::Reading && !m_hasIncludes && m_tree.isList() &&
+        mergesToItself(*m_tree.list())) {
+        m_effective = m_tree;
+        return;
     }
     auto effective = std::make_shared<cOptions>();
     if (m_followIncludes || !m_hasIncludes) {
