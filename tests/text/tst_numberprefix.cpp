@@ -32,6 +32,10 @@ private slots:
         QTest::newRow("file: exponent sign only") << "1e+" << S::File << true << 1 << 1.0;
         QTest::newRow("file: second point") << "1.2.3" << S::File << true << 3 << 1.2;
         QTest::newRow("file: overflow gives way") << "1e999x" << S::File << true << 4 << 1e99;
+        QTest::newRow("file: 400 digits overflow, without an exponent")
+            << QStringLiteral("1") + QString(399, u'0') << S::File << true << 309 << 1e308;
+        QTest::newRow("file: 300 digits")
+            << QStringLiteral("1") + QString(299, u'0') << S::File << true << 300 << 1e299;
         QTest::newRow("file: blank first") << " 1" << S::File << false << 0 << 0.0;
         QTest::newRow("file: blank inside") << "1 2" << S::File << true << 1 << 1.0;
         QTest::newRow("file: D is no exponent") << "1d2" << S::File << true << 1 << 1.0;
@@ -58,6 +62,7 @@ private slots:
         QCOMPARE(number.found, found);
         QCOMPARE(number.length, qsizetype(length));
         QCOMPARE(number.value, value);
+        QCOMPARE(NumberPrefix::length(text, syntax), qsizetype(length));
         QCOMPARE(NumberPrefix::isNumber(text, syntax), found && length == text.size());
     }
 

@@ -70,19 +70,17 @@ NumberAndUnit splitNumberAndUnit(const QString& text, const QStringList& units)
     // Every number the text begins with, the longest first: each shorter one is the longest
     // within the characters before the last end.
     const auto numberWithin = [&text](qsizetype limit) {
-        return NumberPrefix::read(QStringView(text).left(limit), NumberPrefix::Syntax::File);
+        return NumberPrefix::length(QStringView(text).left(limit), NumberPrefix::Syntax::File);
     };
-    for (NumberPrefix::Result number = numberWithin(text.size()); number.found;
-         number = numberWithin(number.length - 1)) {
-        const qsizetype cut = number.length;
+    const qsizetype longest = numberWithin(text.size());
+    for (qsizetype cut = longest; cut > 0; cut = numberWithin(cut - 1)) {
         const int choice = findChoice(units, QStringView(text).mid(cut));
         if (choice >= 0 || cut == text.size())
             return {text.left(cut), text.mid(cut), choice};
     }
     // No listed unit: the longest number, and what follows it as the unit.
-    const NumberPrefix::Result longest = numberWithin(text.size());
-    if (longest.found)
-        return {text.left(longest.length), text.mid(longest.length), -1};
+    if (longest > 0)
+        return {text.left(longest), text.mid(longest), -1};
     return {QString(), text, -1};
 }
 

@@ -87,7 +87,10 @@ int KeyPath::find(const OptionValue& iFile, const QString& segment)
     // Letter case aside, names of other lengths never match (case folding keeps the
     // length): the lengths are compared first, as most names of a block differ in length.
     for (int i = 1; i <= list.Count(); ++i) {
-        const QStringView name = System::TrimBlanks(list.Name(i));
+        // Names are trimmed already but for a few: only those go through TrimBlanks.
+        QStringView name = list.Name(i);
+        if (!name.isEmpty() && (name.front() == u' ' || name.back() == u' '))
+            name = System::TrimBlanks(name);
         if (name.size() == key.size() && name.compare(key, Qt::CaseInsensitive) == 0)
             return i;
         if (name.size() == key.size() + 2 && name.front() == u'"' && name.back() == u'"' &&

@@ -11,14 +11,17 @@ size_t NameKey::hash(size_t seed) const
     // comparison folds the pair it belongs to, which a code unit alone cannot.
     constexpr size_t kMultiplier = 31;
     size_t h = seed;
-    for (const QChar c : m_name) {
-        if (c.isSurrogate())
+    const char16_t* const units = m_name.utf16();
+    for (qsizetype i = 0; i < m_name.size(); ++i) {
+        char16_t u = units[i];
+        if (u < 0x80) {
+            if (char16_t(u - u'A') < 26)
+                u = char16_t(u + (u'a' - u'A'));
+        } else if (QChar::isSurrogate(u)) {
             continue;
-        char16_t u = c.unicode();
-        if (u < 0x80)
-            u = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
-        else
+        } else {
             u = char16_t(QChar::toCaseFolded(char32_t(u)));
+        }
         h = h * kMultiplier + u;
     }
     return h;

@@ -113,6 +113,19 @@ NumberPrefix::Result NumberPrefix::read(QStringView text, Syntax syntax)
     return {};
 }
 
+qsizetype NumberPrefix::length(QStringView text, Syntax syntax)
+{
+    // Without an exponent, a number of fewer digits than this is finite.
+    constexpr qsizetype kFiniteDigits = 300;
+    if (syntax == Syntax::File) {
+        const qsizetype length = scan(text, syntax, nullptr);
+        const QStringView number = text.left(length);
+        if (length <= kFiniteDigits && !number.contains(u'e', Qt::CaseInsensitive))
+            return length;
+    }
+    return read(text, syntax).length;
+}
+
 bool NumberPrefix::isNumber(QStringView text, Syntax syntax)
 {
     const Result number = read(text, syntax);

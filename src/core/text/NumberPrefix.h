@@ -34,6 +34,9 @@ public:
 
     // The longest number that begins `text`.
     static Result read(QStringView text, Syntax syntax);
+    // The length of the longest number that begins `text`, 0 for none: read()'s length,
+    // found without converting a number that cannot overflow.
+    static qsizetype length(QStringView text, Syntax syntax);
     // True when the whole text is one number.
     static bool isNumber(QStringView text, Syntax syntax);
     // A number of the File syntax as the program shows it: QString::number(value, 'g',
