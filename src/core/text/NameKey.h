@@ -12,22 +12,24 @@ namespace korvane {
 class NameKey
 {
 public:
-    explicit NameKey(QStringView name) : m_name(name) {}
+    // The hash is made here, once: a key is usually both looked up and inserted.
+    explicit NameKey(QStringView name) : m_name(name), m_hash(hashOf(name)) {}
 
     QStringView name() const { return m_name; }
 
     friend bool operator==(NameKey a, NameKey b)
     {
         // Letter case aside, names of other lengths never match: case folding keeps it.
-        return a.m_name.size() == b.m_name.size() &&
+        return a.m_hash == b.m_hash && a.m_name.size() == b.m_name.size() &&
                a.m_name.compare(b.m_name, Qt::CaseInsensitive) == 0;
     }
-    friend size_t qHash(NameKey key, size_t seed = 0) { return key.hash(seed); }
+    friend size_t qHash(NameKey key, size_t seed = 0) { return qHash(key.m_hash, seed); }
 
 private:
-    size_t hash(size_t seed) const;
+    static size_t hashOf(QStringView name);
 
     QStringView m_name;
+    size_t m_hash;
 };
 
 } // namespace korvane
