@@ -360,8 +360,8 @@ private slots:
                                         " Lights ( 2 Light ( X ( 1 ) ) Light ( X ( 2 ) ) ) )\r\n")
             << "Wagon Coupling" << false << true;
         QTest::newRow("two names for the same entry, letter case aside")
-            << kHeader + QStringLiteral("Wagon ( mass ( 1t ) \"MASS\" ( 2t ) )\r\n")
-            << "Wagon Mass" << true << false;
+            << kHeader + QStringLiteral("Wagon ( mass ( 1t ) \"MASS\" ( 2t ) )\r\n") << "Wagon Mass"
+            << true << false;
     }
     void readingOnlyReadsAlikeAndIsNeverSaved()
     {

@@ -17,13 +17,20 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("equal");
-        QTest::newRow("same") << "MaxPower" << "MaxPower" << true;
-        QTest::newRow("letter case") << "MaxPower" << "MAXPOWER" << true;
-        QTest::newRow("other name") << "MaxPower" << "MaxForce" << false;
-        QTest::newRow("prefix") << "Mass" << "MassX" << false;
-        QTest::newRow("empty") << "" << "" << true;
-        QTest::newRow("accented, letter case") << "Bremsk\u00E4fte" << "BREMSK\u00C4FTE" << true;
-        QTest::newRow("Kelvin sign folds to k") << "\u212Aw" << "kW" << true;
+        QTest::newRow("same") << "MaxPower"
+                              << "MaxPower" << true;
+        QTest::newRow("letter case") << "MaxPower"
+                                     << "MAXPOWER" << true;
+        QTest::newRow("other name") << "MaxPower"
+                                    << "MaxForce" << false;
+        QTest::newRow("prefix") << "Mass"
+                                << "MassX" << false;
+        QTest::newRow("empty") << ""
+                               << "" << true;
+        QTest::newRow("accented, letter case") << "Bremsk\u00E4fte"
+                                               << "BREMSK\u00C4FTE" << true;
+        QTest::newRow("Kelvin sign folds to k") << "\u212Aw"
+                                                << "kW" << true;
         QTest::newRow("surrogate pair, letter case")
             << QString::fromUcs4(U"\U00010400x") << QString::fromUcs4(U"\U00010428X") << true;
     }

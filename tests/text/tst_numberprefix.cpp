@@ -72,24 +72,40 @@ private slots:
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("integer") << "80" << "80";
-        QTest::newRow("zero") << "0" << "0";
-        QTest::newRow("negative zero") << "-0" << "0";
-        QTest::newRow("decimal") << "-2.25" << "-2.25";
-        QTest::newRow("trailing zero") << "2.50" << "2.5";
-        QTest::newRow("point last") << "5." << "5";
-        QTest::newRow("leading zero") << "007" << "7";
-        QTest::newRow("plus sign") << "+3" << "3";
-        QTest::newRow("point first") << ".5" << "0.5";
-        QTest::newRow("small, plain") << "0.0001" << "0.0001";
-        QTest::newRow("small, exponent") << "0.00001" << "1e-05";
-        QTest::newRow("15 digits") << "123456789012345" << "123456789012345";
-        QTest::newRow("16 digits") << "1234567890123456" << "1.23456789012346e+15";
+        QTest::newRow("integer") << "80"
+                                 << "80";
+        QTest::newRow("zero") << "0"
+                              << "0";
+        QTest::newRow("negative zero") << "-0"
+                                       << "0";
+        QTest::newRow("decimal") << "-2.25"
+                                 << "-2.25";
+        QTest::newRow("trailing zero") << "2.50"
+                                       << "2.5";
+        QTest::newRow("point last") << "5."
+                                    << "5";
+        QTest::newRow("leading zero") << "007"
+                                      << "7";
+        QTest::newRow("plus sign") << "+3"
+                                   << "3";
+        QTest::newRow("point first") << ".5"
+                                     << "0.5";
+        QTest::newRow("small, plain") << "0.0001"
+                                      << "0.0001";
+        QTest::newRow("small, exponent") << "0.00001"
+                                         << "1e-05";
+        QTest::newRow("15 digits") << "123456789012345"
+                                   << "123456789012345";
+        QTest::newRow("16 digits") << "1234567890123456"
+                                   << "1.23456789012346e+15";
         QTest::newRow("15 digits after the point") << "0.123456789012345"
                                                    << "0.123456789012345";
-        QTest::newRow("16 significant digits") << "1.234567890123456" << "1.23456789012346";
-        QTest::newRow("exponent") << "1e6" << "1000000";
-        QTest::newRow("exponent, fraction") << "2.5E-3" << "0.0025";
+        QTest::newRow("16 significant digits") << "1.234567890123456"
+                                               << "1.23456789012346";
+        QTest::newRow("exponent") << "1e6"
+                                  << "1000000";
+        QTest::newRow("exponent, fraction") << "2.5E-3"
+                                            << "0.0025";
     }
     void shown()
     {

@@ -3,9 +3,9 @@
 
 #include "editor/Traitement.h"
 #include "editor/VehicleDocument.h"
+#include "text/KeyPath.h"
 #include "text/NumberPrefix.h"
 #include "text/Quoting.h"
-#include "text/KeyPath.h"
 #include "text/TokenUtils.h"
 #include "text/WordReader.h"
 #include "util/System.h"
@@ -164,8 +164,8 @@ ParameterEdit::FileValue ParameterEdit::valueIn(const VehicleDocument& document)
     const QString topBlock = m_keySegments.value(0);
     if (!document.hasTopBlock(topBlock)) {
         v.origin = Origin::NoBlock;
-        v.note = problem.isEmpty() ? Message{QStringLiteral("MessageNoBlock"), {topBlock}}
-                                   : problem;
+        v.note =
+            problem.isEmpty() ? Message{QStringLiteral("MessageNoBlock"), {topBlock}} : problem;
         return v;
     }
     // The value the simulator uses: the included files' and the last of duplicated entries.

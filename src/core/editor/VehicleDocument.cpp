@@ -416,8 +416,7 @@ VehicleDocument::VehicleDocument()
 {
 }
 
-void VehicleDocument::open(const QString& path, bool header, bool followIncludes,
-                           Purpose purpose)
+void VehicleDocument::open(const QString& path, bool header, bool followIncludes, Purpose purpose)
 {
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
     // Vehicle files are read as the simulator reads their escapes; a file without a header

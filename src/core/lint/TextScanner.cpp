@@ -11,8 +11,7 @@ namespace {
 // Of the names entries after the vehicle's block closed, at most this many are named.
 constexpr int kNamedFallen = 3;
 
-template <qsizetype N>
-bool isNamed(QStringView name, const char (&expected)[N])
+template <qsizetype N> bool isNamed(QStringView name, const char (&expected)[N])
 {
     return name.size() == N - 1 &&
            name.compare(QLatin1StringView(expected, N - 1), Qt::CaseInsensitive) == 0;

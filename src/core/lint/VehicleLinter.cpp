@@ -6,11 +6,11 @@
 #include "editor/Traitement.h"
 #include "editor/VehicleDocument.h"
 #include "nls/NLS_Support.h"
+#include "text/NameKey.h"
 #include "util/Error.h"
 #include "util/ErrorNumber.h"
 #include "util/System.h"
 #include "util/TextCodec.h"
-#include "text/NameKey.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,8 +31,7 @@ bool isNamed(QStringView name, QLatin1StringView expected)
     return name.size() == expected.size() && name.compare(expected, Qt::CaseInsensitive) == 0;
 }
 
-template <qsizetype N>
-bool isNamed(QStringView name, const char (&expected)[N])
+template <qsizetype N> bool isNamed(QStringView name, const char (&expected)[N])
 {
     return isNamed(name, QLatin1StringView(expected, N - 1));
 }
@@ -111,35 +110,65 @@ constexpr qsizetype kMaxListings = 512;
 
 } // namespace
 
-QString VehicleLinter::resolve(const QString& folder, const QString& relative) const
+const VehicleLinter::Listing& VehicleLinter::listingOf(const QString& folder) const
+{
+    auto listing = m_listings.find(folder);
+    if (listing != m_listings.end())
+        return *listing;
+    if (m_listings.size() >= kMaxListings)
+        m_listings.clear();
+    Listing names;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : entries) {
+        names.exact.insert(name);
+        names.folded.insert(name.toCaseFolded(), name);
+    }
+    // An empty listing may be a folder that cannot be read: its files are then looked for
+    // one by one.
+    names.readable = !entries.isEmpty() || QFileInfo(folder).isReadable();
+    return *m_listings.insert(folder, names);
+}
+
+QString VehicleLinter::resolve(const QString& folder, const QString& relative, bool* found) const
 {
     // ".." by name, whether the folders passed exist or not, as Windows resolves a path.
     const QString clean = QDir::cleanPath(folder + u'/' + QString(relative).replace(u'\\', u'/'));
-    if (QFileInfo::exists(clean))
+    // From the deepest folder that `folder` (which exists) and the path share, down through
+    // the folders' listings, kept between files: no look-up of its own for each path.
+    const QStringList parts = clean.split(u'/');
+    const QStringList folderParts = QDir::cleanPath(folder).split(u'/');
+    qsizetype shared = 0;
+    while (shared < parts.size() - 1 && shared < folderParts.size() &&
+           parts[shared] == folderParts[shared])
+        ++shared;
+    if (shared == 0) {
+        *found = QFileInfo::exists(clean);
         return clean;
-    // Letter case aside, from the deepest folder that exists.
-    QString base = clean;
-    do {
-        base = QFileInfo(base).path();
-    } while (!QFileInfo::exists(base) && base.size() > 1);
-    QString path = base;
-    const QMutexLocker locked(&m_listingsLock);
-    for (const QString& part : clean.mid(base.size()).split(u'/', Qt::SkipEmptyParts)) {
-        auto listing = m_listings.find(path);
-        if (listing == m_listings.end()) {
-            if (m_listings.size() >= kMaxListings)
-                m_listings.clear();
-            QHash<QString, QString> names;
-            for (const QString& name :
-                 QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-                names.insert(name.toCaseFolded(), name);
-            listing = m_listings.insert(path, names);
-        }
-        const auto found = listing->constFind(part.toCaseFolded());
-        if (found == listing->constEnd())
-            return clean;
-        path += u'/' + *found;
     }
+    QString path =
+        shared == 1 && parts[0].isEmpty() ? QStringLiteral("/") : parts.mid(0, shared).join(u'/');
+    const QMutexLocker locked(&m_listingsLock);
+    for (qsizetype i = shared; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        const Listing& listing = listingOf(path);
+        if (!listing.readable) {
+            *found = QFileInfo::exists(clean);
+            return clean;
+        }
+        QString name = part;
+        // Letter case aside when the name as written is not there.
+        if (!listing.exact.contains(part)) {
+            const auto match = listing.folded.constFind(part.toCaseFolded());
+            if (match == listing.folded.constEnd()) {
+                *found = false;
+                return clean;
+            }
+            name = *match;
+        }
+        path = path.endsWith(u'/') ? path + name : path + u'/' + name;
+    }
+    *found = true;
     return path;
 }
 
@@ -147,10 +176,11 @@ bool VehicleLinter::anyExists(const QList<QPair<QString, QString>>& candidates,
                               QString* first) const
 {
     for (const auto& [folder, relative] : candidates) {
-        const QString found = resolve(folder, relative);
+        bool found = false;
+        const QString path = resolve(folder, relative, &found);
         if (first->isEmpty())
-            *first = found;
-        if (QFileInfo::exists(found))
+            *first = path;
+        if (found)
             return true;
     }
     return false;
@@ -186,8 +216,7 @@ QList<LintFinding> VehicleLinter::checkFile(const QString& path, bool header) co
     const QString text = TextCodec::decode(file, &encoding);
     VehicleDocument document;
     try {
-        document.openText(path, text, encoding, header, true,
-                          VehicleDocument::Purpose::Reading);
+        document.openText(path, text, encoding, header, true, VehicleDocument::Purpose::Reading);
     } catch (const Error& e) {
         // A text the reader refuses (nesting too deep): its own findings still help.
         TextScanner scanner;
@@ -302,10 +331,10 @@ void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& roo
     const auto missing = [this, &out](const Entry& entry, const QString& what,
                                       const QList<QPair<QString, QString>>& candidates,
                                       Severity severity) {
-        const QString written = what == QStringLiteral("freight animation")
-                                    ? (entry.words.isEmpty() ? QString()
-                                                             : entry.words.first().text.toString())
-                                    : valueOf(entry);
+        const QString written =
+            what == QStringLiteral("freight animation")
+                ? (entry.words.isEmpty() ? QString() : entry.words.first().text.toString())
+                : valueOf(entry);
         if (written.isEmpty())
             return;
         QList<QPair<QString, QString>> paths;

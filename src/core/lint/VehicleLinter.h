@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 namespace korvane {
@@ -46,15 +47,24 @@ private:
                     QList<LintFinding>& out) const;
 
     // A path written in the file (Windows separators, any letter case) relative to a
-    // folder: the file found, else the path as cleaned.
-    QString resolve(const QString& folder, const QString& relative) const;
+    // folder that exists: the file found, else the path as cleaned. `found` tells which.
+    QString resolve(const QString& folder, const QString& relative, bool* found) const;
     // True when one of (folder, path) exists; `first` gets the first one looked for.
     bool anyExists(const QList<QPair<QString, QString>>& candidates, QString* first) const;
 
+    // The names in a folder, as written and letter case folded; none for a folder that does
+    // not exist. Read once and kept (m_listingsLock held).
+    struct Listing
+    {
+        QSet<QString> exact;
+        QHash<QString, QString> folded; // folded -> as written
+        bool readable = true;           // false: the folder cannot be listed
+    };
+    const Listing& listingOf(const QString& folder) const;
+
     OptionValue m_config;
-    // Folder -> its names, letter case folded -> as written; files are checked on several
-    // threads at once.
-    mutable QHash<QString, QHash<QString, QString>> m_listings;
+    // Folder -> its names; files are checked on several threads at once.
+    mutable QHash<QString, Listing> m_listings;
     mutable QMutex m_listingsLock;
     // The parameters of the configuration, their definitions read once.
     QList<PreparedParameter> m_parameters;
