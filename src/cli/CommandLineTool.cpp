@@ -625,16 +625,16 @@ void CommandLineTool::forEachFile(const QStringList& names,
         std::function<void(const QString&)> walk = [&](const QString& folder) {
             // One reading of the folder, names only (a trainset folder may hold thousands):
             // its files first, then its folders.
-            const QDir dir(folder);
-            const QStringList names = dir.entryList(
-                QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name);
+            // The listing tells files from folders by itself; only a vehicle file is asked
+            // whether it may be read.
+            const QFileInfoList entries = QDir(folder).entryInfoList(
+                QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
             QStringList folders;
-            for (const QString& entry : names) {
-                const QString path = dir.filePath(entry);
-                if (QFileInfo(path).isDir())
-                    folders << path;
-                else if (isVehicleFile(entry))
-                    each(path);
+            for (const QFileInfo& entry : entries) {
+                if (entry.isDir())
+                    folders << entry.filePath();
+                else if (isVehicleFile(entry.fileName()) && entry.isReadable())
+                    each(entry.filePath());
             }
             for (const QString& sub : std::as_const(folders))
                 walk(sub);
