@@ -79,6 +79,8 @@ private slots:
     void writeStopsWhereTheDeviceFails();
     void deviceDecodeMatchesBytes_data();
     void deviceDecodeMatchesBytes();
+    void backupCopiesEveryByte_data();
+    void backupCopiesEveryByte();
 };
 
 void TestRobustness::quotedNameSettles_data()
@@ -443,6 +445,37 @@ void TestRobustness::deviceDecodeMatchesBytes()
     TextCodec::Encoding fromBytes = TextCodec::Encoding::Utf8;
     QCOMPARE(TextCodec::decode(buffer, &fromDevice), TextCodec::decode(bytes, &fromBytes));
     QCOMPARE(fromDevice, fromBytes);
+}
+
+// The backup is the file byte for byte, whatever its size against the pieces it is
+// copied in.
+void TestRobustness::backupCopiesEveryByte_data()
+{
+    QTest::addColumn<int>("size");
+    constexpr int kPiece = 1 << 16;
+    QTest::newRow("empty") << 0;
+    QTest::newRow("small") << 7;
+    QTest::newRow("one piece") << kPiece;
+    QTest::newRow("one piece and a byte") << kPiece + 1;
+    QTest::newRow("several pieces") << 3 * kPiece + 12345;
+}
+
+void TestRobustness::backupCopiesEveryByte()
+{
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("car.eng"));
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7919) % 251);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(size));
+    file.close();
+    TreeFileWriter::makeBackup(path);
+    QFile backup(path + QStringLiteral(".bak"));
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestRobustness)

@@ -85,16 +85,27 @@ void TreeFileWriter::writeBackup(const QString& path, const QString& backupPath)
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
         throw backupError(backupPath, source.errorString());
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        throw backupError(backupPath, source.errorString());
-    source.close();
     // Written under a new name of its own beside the backup (created exclusively, never
     // through a link), then renamed into place: the rename replaces whatever stands at the
     // backup's name, a symbolic link included, instead of writing through it. The previous
     // backup stays whole until then.
     QTemporaryFile backup(backupPath + QStringLiteral(".XXXXXX"));
-    if (!backup.open() || !writeAll(backup, bytes) || !backup.flush())
+    if (!backup.open())
+        throw backupError(backupPath, backup.errorString());
+    // Copied a piece at a time: a large file is never held whole beside its tree.
+    constexpr qint64 kCopyPiece = 1 << 16;
+    QByteArray piece(kCopyPiece, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = source.read(piece.data(), kCopyPiece);
+        if (read < 0)
+            throw backupError(backupPath, source.errorString());
+        if (read == 0)
+            break;
+        if (!writeAll(backup, QByteArray::fromRawData(piece.constData(), read)))
+            throw backupError(backupPath, backup.errorString());
+    }
+    source.close();
+    if (!backup.flush())
         throw backupError(backupPath, backup.errorString());
     // Nobody may read the backup who may not read the file.
     if (!FileAttributes::of(path).applyTo(backup))

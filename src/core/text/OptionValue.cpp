@@ -5,28 +5,33 @@
 
 namespace korvane {
 
-OptionValue::OptionValue(const QString& text) : m_kind(Kind::Text), m_text(text) {}
+static_assert(std::size_t(OptionValue::Kind::List) == 4, "one alternative per kind, in order");
 
-OptionValue::OptionValue(QString&& text) : m_kind(Kind::Text), m_text(std::move(text)) {}
+OptionValue::OptionValue(const QString& text) : m_value(text) {}
 
-OptionValue::OptionValue(const char* text) : m_kind(Kind::Text), m_text(QString::fromUtf8(text)) {}
+OptionValue::OptionValue(QString&& text) : m_value(std::move(text)) {}
+
+OptionValue::OptionValue(const char* text) : m_value(QString::fromUtf8(text)) {}
 
 OptionValue::OptionValue(OptionsPtr list)
-    : m_kind(list ? Kind::List : Kind::Nothing), m_list(std::move(list))
 {
+    if (list)
+        m_value = std::move(list);
+    else
+        m_value = NothingValue();
 }
 
 OptionValue OptionValue::null()
 {
     OptionValue v;
-    v.m_kind = Kind::Null;
+    v.m_value = NullValue();
     return v;
 }
 
 OptionValue OptionValue::nothing()
 {
     OptionValue v;
-    v.m_kind = Kind::Nothing;
+    v.m_value = NothingValue();
     return v;
 }
 
@@ -37,7 +42,7 @@ OptionValue OptionValue::newList()
 
 QString OptionValue::kindName() const
 {
-    switch (m_kind) {
+    switch (kind()) {
     case Kind::Undefined:
         return QStringLiteral("Empty");
     case Kind::Null:

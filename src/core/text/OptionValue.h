@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <memory>
+#include <variant>
 
 namespace korvane {
 
@@ -33,25 +34,44 @@ public:
     static OptionValue nothing();
     static OptionValue newList();
 
-    Kind kind() const { return m_kind; }
-    bool isUndefined() const { return m_kind == Kind::Undefined; }
-    bool isNull() const { return m_kind == Kind::Null; }
-    bool isNothing() const { return m_kind == Kind::Nothing; }
-    bool isText() const { return m_kind == Kind::Text; }
-    bool isList() const { return m_kind == Kind::List; }
+    Kind kind() const { return Kind(m_value.index()); }
+    bool isUndefined() const { return kind() == Kind::Undefined; }
+    bool isNull() const { return kind() == Kind::Null; }
+    bool isNothing() const { return kind() == Kind::Nothing; }
+    bool isText() const { return kind() == Kind::Text; }
+    bool isList() const { return kind() == Kind::List; }
 
     // The text, or an empty text for any other kind.
-    const QString& text() const { return m_text; }
+    const QString& text() const
+    {
+        static const QString none;
+        const QString* text = std::get_if<QString>(&m_value);
+        return text ? *text : none;
+    }
     // The shared list, or nullptr for any other kind.
-    const OptionsPtr& list() const { return m_list; }
+    const OptionsPtr& list() const
+    {
+        static const OptionsPtr none;
+        const OptionsPtr* list = std::get_if<OptionsPtr>(&m_value);
+        return list ? *list : none;
+    }
 
     // The name of the kind as error descriptions show it ("Empty", "Null", "Text" …).
     QString kindName() const;
 
 private:
-    Kind m_kind = Kind::Undefined;
-    QString m_text;
-    OptionsPtr m_list;
+    // One alternative per Kind, in its order: a tree holds a value per entry, and a text
+    // and a list never share one.
+    struct UndefinedValue
+    {
+    };
+    struct NullValue
+    {
+    };
+    struct NothingValue
+    {
+    };
+    std::variant<UndefinedValue, NullValue, NothingValue, QString, OptionsPtr> m_value;
 };
 
 } // namespace korvane
