@@ -370,6 +370,7 @@ private slots:
         QFETCH(bool, givenTwice);
         QFETCH(bool, standardLayout);
         QTemporaryDir dir;
+        writeWide(dir.filePath(QStringLiteral("base.eng")), kBase);
         const QString path = writeWide(dir.filePath(QStringLiteral("acela.eng")), text);
         const QByteArray before = bytesOf(path);
         VehicleDocument editing;
@@ -378,6 +379,8 @@ private slots:
         reading.open(path, true, true, VehicleDocument::Purpose::Reading);
         QCOMPARE(TokenUtils::displayText(reading.effectiveTree()),
                  TokenUtils::displayText(editing.effectiveTree()));
+        // Blocks shared with the effective tree are never changed by the merge.
+        QCOMPARE(TokenUtils::displayText(reading.tree()), TokenUtils::displayText(editing.tree()));
         QCOMPARE(editing.isGivenTwice(twiceKey), givenTwice);
         QCOMPARE(reading.isGivenTwice(twiceKey), givenTwice);
 
