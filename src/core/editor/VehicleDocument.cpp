@@ -13,9 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QVarLengthArray>
-
-#include <optional>
 
 namespace korvane {
 
@@ -187,51 +184,40 @@ QString includeTarget(const OptionValue& value)
     return text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
 }
 
-// Blocks of one file that merging would copy as they are: no include, and no name given
-// twice where the merge combines entries (each Coupling and IntakePoint adds a part;
-// Lights is taken whole). Found in one walk of the file's tree.
-class SelfMerging
+// True when merging `list` alone would make a copy of it: no include, and no name given
+// twice in a block the merge combines (each Coupling and IntakePoint adds a part; Lights
+// is taken whole).
+bool mergesToItself(const cOptions& list)
 {
-public:
-    explicit SelfMerging(const cOptions& top) { walk(top); }
-    bool contains(const cOptions* list) const { return m_lists.value(list, false); }
-
-private:
-    bool walk(const cOptions& list)
-    {
-        // Most blocks are small: their names are compared pairwise, a large one's by a set.
-        constexpr int kPairwiseLimit = 16;
-        bool self = true;
-        QSet<NameKey> seen;
-        QVarLengthArray<NameKey, kPairwiseLimit> names;
-        for (int i = 1; i <= list.Count(); ++i) {
-            const QStringView bare = bareName(list.Name(i));
-            if (isBare(bare, QLatin1StringView("include")))
-                self = false;
-            if (isCollectedBare(bare))
-                continue;
-            const NameKey key(bare);
-            if (list.Count() > kPairwiseLimit) {
-                if (seen.contains(key))
-                    self = false;
-                seen.insert(key);
-            } else {
-                for (const NameKey& before : names)
-                    self = self && !(before == key);
-                names.append(key);
+    // Most blocks are small: compared pairwise; a large one through a set of its names.
+    constexpr int kPairwiseLimit = 16;
+    QSet<NameKey> seen;
+    if (list.Count() > kPairwiseLimit)
+        seen.reserve(list.Count());
+    for (int i = 1; i <= list.Count(); ++i) {
+        const QStringView bare = bareName(list.Name(i));
+        if (isBare(bare, QLatin1StringView("include")))
+            return false;
+        if (isCollectedBare(bare))
+            continue;
+        const NameKey key(bare);
+        if (list.Count() > kPairwiseLimit) {
+            if (seen.contains(key))
+                return false;
+            seen.insert(key);
+        } else {
+            for (int j = 1; j < i; ++j) {
+                if (NameKey(bareName(list.Name(j))) == key)
+                    return false;
             }
-            const OptionValue& value = list.Value(i);
-            // Every block below is walked, so that each has its answer.
-            if (value.isList() && !isBare(bare, QLatin1StringView("lights")) &&
-                !walk(*value.list()))
-                self = false;
         }
-        m_lists.insert(&list, self);
-        return self;
+        const OptionValue& value = list.Value(i);
+        if (value.isList() && !isBare(bare, QLatin1StringView("lights")) &&
+            !mergesToItself(*value.list()))
+            return false;
     }
-
-    QHash<const cOptions*, bool> m_lists;
-};
+    return true;
+}
 
 } // namespace
 
@@ -245,28 +231,6 @@ struct VehicleDocument::Merge
     // Blocks that a later entry replaced: kept until the merge ends, so that no new block
     // takes the address by which ownCount knows them.
     std::vector<OptionsPtr> replaced;
-    // For a document read only: blocks of the file's own tree that merge into copies of
-    // themselves go into the effective tree as they are, shared, and are copied only when
-    // a later entry of the same name merges into them.
-    std::optional<SelfMerging> selfMerging;
-    QSet<const cOptions*> shared;
-
-    // Block `at` of `target`, if shared, becomes a copy of its own (the blocks inside it
-    // stay shared), with the file's single values in it counted as applying them would have.
-    void unshare(cOptions& target, int at)
-    {
-        const OptionsPtr original = target.Value(at).list();
-        if (!shared.contains(original.get()))
-            return;
-        auto copy = std::make_shared<cOptions>();
-        copy->reserve(original->Count());
-        for (int i = 1; i <= original->Count(); ++i) {
-            copy->Add(original->Name(i), original->Value(i));
-            if (!original->Value(i).isList())
-                ++ownCount[BlockName{copy.get(), NameKey(bareName(original->Name(i)))}];
-        }
-        target.setValue(at, OptionValue(std::move(copy)));
-    }
 
     // Entry paths are recorded with their origins once any file other than the vehicle's
     // own has given an entry.
@@ -308,19 +272,10 @@ struct VehicleDocument::Merge
             if (value.isList() && !collected && !isBare(bare, QLatin1StringView("lights"))) {
                 // A block: its entries apply to the block of that name.
                 int at = existing > 0 && target.Value(existing).isList() ? existing : 0;
-                if (at == 0 && selfMerging && origin.isEmpty() && document.m_origins.isEmpty() &&
-                    selfMerging->contains(value.list().get())) {
-                    target.Add(name, value);
-                    last.insert(key, target.Count());
-                    shared.insert(value.list().get());
-                    continue;
-                }
                 if (at == 0) {
                     target.Add(name, OptionValue::newList());
                     at = target.Count();
                     last.insert(key, at);
-                } else {
-                    unshare(target, at);
                 }
                 if (recordsOrigins(origin))
                     recordOrigin(link.path(), origin);
@@ -510,25 +465,21 @@ void VehicleDocument::refresh()
         for (int i = 1; i <= top.Count(); ++i)
             m_hasIncludes = m_hasIncludes || isName(top.Name(i), "include");
     }
-    // A file read only shares with its effective tree the blocks that the merge would copy
-    // as they are; one that includes nothing and gives no name twice where the merge would
-    // combine them is its own effective tree.
-    std::optional<SelfMerging> selfMerging;
-    if (m_purpose == Purpose::Reading && m_tree.isList()) {
-        selfMerging.emplace(*m_tree.list());
-        if (!m_hasIncludes && selfMerging->contains(m_tree.list().get())) {
-            m_effective = m_tree;
-            return;
-        }
+    // A file read only, that includes nothing and gives no name twice where the merge would
+    // combine them, is its own effective tree: the merge would copy it as it is.
+    if (m_purpose == Purpose::Reading && !m_hasIncludes && m_tree.isList() &&
+        mergesToItself(*m_tree.list())) {
+        m_effective = m_tree;
+        return;
     }
     auto effective = std::make_shared<cOptions>();
     if (m_followIncludes || !m_hasIncludes) {
-        Merge merge{*this, {}, {}, {}, std::move(selfMerging), {}};
+        Merge merge{*this, {}, {}, {}};
         merge.including.insert(QFileInfo(m_path).absoluteFilePath());
         merge.apply(*effective, m_tree, QString(), QFileInfo(m_path).absolutePath(), nullptr, 0);
     } else {
         // The file alone: includes are not read.
-        Merge merge{*this, {}, {}, {}, {}, {}};
+        Merge merge{*this, {}, {}, {}};
         auto own = std::make_shared<cOptions>();
         if (m_tree.isList()) {
             const cOptions& top = *m_tree.list();
