@@ -161,7 +161,10 @@ ParameterEdit::FileValue ParameterEdit::valueIn(const VehicleDocument& document)
     const QList<VehicleDocument::Problem>& problems = document.problems();
     const Message problem =
         problems.isEmpty() ? Message() : Message{problems.first().key, problems.first().args};
-    const QString topBlock = m_keySegments.value(0);
+    // By reference: a copy of the parameter's own text would count references to it from
+    // every thread reading files.
+    static const QString noBlock;
+    const QString& topBlock = m_keySegments.isEmpty() ? noBlock : m_keySegments.first();
     if (!document.hasTopBlock(topBlock)) {
         v.origin = Origin::NoBlock;
         v.note =

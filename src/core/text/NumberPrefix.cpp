@@ -9,6 +9,14 @@ namespace korvane {
 
 namespace {
 
+// The C locale, made once: a QLocale made per number would share its data with every
+// other thread's through one reference count.
+const QLocale& cLocale()
+{
+    static const QLocale locale = QLocale::c();
+    return locale;
+}
+
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -105,7 +113,7 @@ NumberPrefix::Result NumberPrefix::read(QStringView text, Syntax syntax)
         if (length == 0)
             return {};
         bool ok = false;
-        const double value = QLocale::c().toDouble(text.left(length), &ok);
+        const double value = cLocale().toDouble(text.left(length), &ok);
         if (ok && std::isfinite(value))
             return {true, length, value};
         limit = length - 1;
@@ -172,7 +180,7 @@ QString NumberPrefix::shown(const QString& number, int digits)
     }
     if (plain)
         return number;
-    return QString::number(QLocale::c().toDouble(number), 'g', digits);
+    return QString::number(cLocale().toDouble(number), 'g', digits);
 }
 
 } // namespace korvane
