@@ -249,6 +249,8 @@ struct VehicleDocument::Merge
         QHash<NameKey, int> last;
         const auto indexTarget = [&] {
             last.clear();
+            // Room for every name at once: the index is not made again as it grows.
+            last.reserve(target.Count() + source.list()->Count());
             for (int at = 1; at <= target.Count(); ++at)
                 last.insert(NameKey(bareName(target.Name(at))), at);
         };
