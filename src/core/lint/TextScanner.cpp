@@ -23,20 +23,6 @@ bool isVehicleBlock(QStringView name)
     return isNamed(name, "wagon") || isNamed(name, "engine");
 }
 
-// True when the text's quotes do not pair up as the strict reader reads them: then it
-// reads them again as the simulator does.
-bool quotesLeftOpen(const QString& text)
-{
-    bool open = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\\')
-            ++i;
-        else if (text[i] == u'"')
-            open = !open;
-    }
-    return open;
-}
-
 } // namespace
 
 const TextScanner::Entry* TextScanner::Entry::lastChild(QStringView childName) const
@@ -207,7 +193,7 @@ void TextScanner::scan(const QString& text)
     m_lineStart = 0;
     m_line = 1;
     m_quotesAreLiteral = false;
-    m_simulator = quotesLeftOpen(text);
+    m_simulator = Quoting::leftOpen(text);
     m_root = Entry();
     m_findings.clear();
     m_closedBlock.clear();

@@ -38,4 +38,16 @@ QString Quoting::quoted(const QString& text)
     return kQuote + text + kQuote;
 }
 
+bool Quoting::leftOpen(QStringView text)
+{
+    bool open = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\')
+            ++i;
+        else if (text[i] == u'"')
+            open = !open;
+    }
+    return open;
+}
+
 } // namespace korvane

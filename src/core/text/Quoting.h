@@ -27,6 +27,11 @@ public:
 
     // The text between quotes.
     static QString quoted(const QString& text);
+
+    // True when a text's quotes do not pair up: counted as the reader counts them, a
+    // backslash taking the character after it out of the count. The strict reading of
+    // such a text ends inside a quoted stretch.
+    static bool leftOpen(QStringView text);
 };
 
 } // namespace korvane

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/TreeReader.h"
 
+#include "text/Quoting.h"
 #include "text/TokenUtils.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
@@ -89,7 +90,9 @@ OptionValue TreeReader::Frame::close(Finished* finished)
 
 OptionValue TreeReader::read(const QString& text, bool header, TextLayout* layout)
 {
-    {
+    // Quotes that do not pair up leave the strict reading inside a quoted stretch at the
+    // end: such a text is read the simulator's way at once, instead of twice.
+    if (!Quoting::leftOpen(text)) {
         TreeReader strict(text, header, false, layout);
         OptionValue tree = strict.readAll();
         if (!strict.endedInOpenQuote())
