@@ -40,12 +40,22 @@ QString Quoting::quoted(const QString& text)
 
 bool Quoting::leftOpen(QStringView text)
 {
+    // Found by searching for the next quote and the next backslash (Qt's search goes
+    // through many characters at once), not by looking at every character.
     bool open = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\\')
-            ++i;
-        else if (text[i] == u'"')
-            open = !open;
+    qsizetype quote = text.indexOf(u'"');
+    qsizetype backslash = text.indexOf(u'\\');
+    while (quote >= 0) {
+        if (backslash >= 0 && backslash < quote) {
+            // The character after a backslash is left out of the count.
+            const qsizetype after = backslash + 2;
+            if (quote < after)
+                quote = text.indexOf(u'"', after);
+            backslash = text.indexOf(u'\\', after);
+            continue;
+        }
+        open = !open;
+        quote = text.indexOf(u'"', quote + 1);
     }
     return open;
 }
