@@ -35,7 +35,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] && pass "Version: $version" || fail "Version: $(field Version)"
 depends=$(field Depends)
 # The libraries the programs link, and the platform plugin the window needs to open.
-for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 qt6-qpa-plugins; do
+for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6concurrent6 \
+    qt6-qpa-plugins; do
     if [[ ", $depends," == *", $dep "* || ", $depends," == *", $dep,"* ]]; then
         pass "depends on $dep"
     else
