@@ -253,16 +253,29 @@ void VehicleLinter::checkEntries(const Entry& root, QList<LintFinding>& out) con
     for (const Entry& block : root.children) {
         if (!isVehicleBlock(block))
             continue;
-        // Single values given more than once: the simulator keeps the last.
+        // Single values given more than once: the simulator keeps the last. Counted first,
+        // so that only the few names given twice gather their entries.
+        const auto isSingleValue = [](const Entry& child) {
+            return child.children.empty() && !TextScanner::isComment(child.name) &&
+                   !isCollected(child.name) && !child.name.isEmpty();
+        };
+        QHash<NameKey, int> counts;
+        counts.reserve(qsizetype(block.children.size()));
+        for (const Entry& child : block.children) {
+            if (isSingleValue(child))
+                ++counts[NameKey(child.name)];
+        }
         QHash<NameKey, QList<const Entry*>> byName;
         QList<NameKey> order;
         for (const Entry& child : block.children) {
-            if (!child.children.empty() || TextScanner::isComment(child.name) ||
-                isCollected(child.name) || child.name.isEmpty())
+            if (!isSingleValue(child))
                 continue;
-            QList<const Entry*>& given = byName[NameKey(child.name)];
+            const NameKey key(child.name);
+            if (counts.value(key) < 2)
+                continue;
+            QList<const Entry*>& given = byName[key];
             if (given.isEmpty())
-                order << NameKey(child.name);
+                order << key;
             given << &child;
         }
         for (const NameKey& key : std::as_const(order)) {
