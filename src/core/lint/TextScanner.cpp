@@ -195,31 +195,39 @@ void TextScanner::scan(const QString& text)
     m_quotesAreLiteral = false;
     m_simulator = Quoting::leftOpen(text);
     m_root = Entry();
+    m_words.clear();
+    // Most tokens of a file are words of an entry.
+    constexpr qsizetype kCharactersPerWord = 8;
+    m_words.reserve(std::size_t(text.size() / kCharactersPerWord));
     m_findings.clear();
     m_closedBlock.clear();
     m_fallenNames.clear();
 
-    // One block being read: the words not yet given to an entry, and a "+" waiting for
-    // the word after it.
+    // One block being read: the words not yet given to an entry, those already its own,
+    // and a "+" waiting for the word after it.
     struct Frame
     {
         Entry* entry = nullptr;
-        QList<Word> pending;
+        std::vector<Word> pending;
+        std::vector<Word> own;
         bool lastQuoted = false;
         bool afterPlus = false;
         bool plusAfterQuoted = false;
         Place plusPlace;
 
-        // Its pending words go to its entry; the list is handed over whole when the entry
-        // has none yet, which is the common case.
         void givePending()
         {
-            if (entry->words.isEmpty())
-                entry->words.swap(pending);
-            else
-                entry->words += pending;
+            own.insert(own.end(), pending.begin(), pending.end());
             pending.clear();
         }
+    };
+    // The block's words go into the list of all words, together, when it ends.
+    const auto finish = [this](Frame& frame) {
+        frame.givePending();
+        frame.entry->m_firstWord = qsizetype(m_words.size());
+        frame.entry->m_wordCount = qsizetype(frame.own.size());
+        m_words.insert(m_words.end(), frame.own.begin(), frame.own.end());
+        frame.own.clear();
     };
     // Frames are kept from block to block (depth says how many are open), so that their
     // lists keep their room.
@@ -245,7 +253,7 @@ void TextScanner::scan(const QString& text)
                     "plus");
             f.afterPlus = false;
             f.lastQuoted = quoted;
-            f.pending.append({quoted ? Quoting::unquoted(t.raw) : t.raw, quoted, t.place});
+            f.pending.push_back({quoted ? Quoting::unquoted(t.raw) : t.raw, quoted, t.place});
             continue;
         }
         if (f.afterPlus)
@@ -255,10 +263,12 @@ void TextScanner::scan(const QString& text)
         f.lastQuoted = false;
 
         if (t.kind == Kind::Open) {
-            const Word name =
-                f.pending.isEmpty() ? Word{QStringView(), false, t.place} : f.pending.takeLast();
-            if (!f.pending.isEmpty())
+            Word name{QStringView(), false, t.place};
+            if (!f.pending.empty()) {
+                name = f.pending.back();
+                f.pending.pop_back();
                 f.givePending();
+            }
             if (depth == 1) {
                 if (isVehicleBlock(name.text)) {
                     closeFallenOut();
@@ -269,13 +279,15 @@ void TextScanner::scan(const QString& text)
                     m_fallenNames << name.text.toString();
                 }
             }
-            f.entry->children.push_back(Entry{name.text, name.place, {}, {}, {}});
-            Entry* child = &f.entry->children.back();
+            Entry& child = f.entry->children.emplace_back();
+            child.name = name.text;
+            child.place = name.place;
             if (depth == frames.size())
                 frames.emplace_back();
             Frame& block = frames[depth++];
-            block.entry = child;
+            block.entry = &child;
             block.pending.clear();
+            block.own.clear();
             block.lastQuoted = block.afterPlus = block.plusAfterQuoted = false;
             continue;
         }
@@ -286,7 +298,7 @@ void TextScanner::scan(const QString& text)
                     "stray-paren");
                 continue;
             }
-            f.givePending();
+            finish(f);
             f.entry->closedAt = t.place;
             const QStringView closedName = f.entry->name;
             --depth;
@@ -298,17 +310,26 @@ void TextScanner::scan(const QString& text)
             continue;
         }
         // The end of the text.
-        frames.front().givePending();
+        finish(frames.front());
         closeFallenOut();
         for (std::size_t i = depth - 1; i >= 1; --i) {
             Entry& open = *frames[i].entry;
-            frames[i].givePending();
+            finish(frames[i]);
             add(open.place, LintFinding::Severity::Error,
                 QStringLiteral("the block %1 is never closed").arg(open.name), "unclosed-block");
         }
         break;
     }
+    placeWords(m_root);
     m_text = QStringView();
+}
+
+void TextScanner::placeWords(Entry& entry)
+{
+    entry.words =
+        std::span<const Word>(m_words.data() + entry.m_firstWord, std::size_t(entry.m_wordCount));
+    for (Entry& child : entry.children)
+        placeWords(child);
 }
 
 } // namespace korvane

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <span>
 #include <vector>
 
 namespace korvane {
@@ -41,12 +42,19 @@ public:
         QStringView name;
         Place place;
         Place closedAt; // the ")" that closed it; line 0 when it never closed
-        QList<Word> words;
+        // Its words, in the order they stand: a stretch of the scanner's list of all words.
+        std::span<const Word> words;
         std::vector<Entry> children;
 
         // The last child of that name (letter case aside), nullptr for none: the one the
         // simulator uses.
         const Entry* lastChild(QStringView childName) const;
+
+    private:
+        friend class TextScanner;
+        // Where its words stand in the list of all words, until they are placed.
+        qsizetype m_firstWord = 0;
+        qsizetype m_wordCount = 0;
     };
 
     void scan(const QString& text);
@@ -80,6 +88,8 @@ private:
     Place here() const { return {m_line, int(m_position - m_lineStart) + 1}; }
     void add(Place place, LintFinding::Severity severity, const QString& message, const char* rule);
     void closeFallenOut();
+    // Points each entry's words into the list of all words, once that list is whole.
+    void placeWords(Entry& entry);
 
     // The text scanned, shared with the caller: the outline's views point into it.
     QString m_source;
@@ -91,6 +101,8 @@ private:
     bool m_quotesAreLiteral = false;
 
     Entry m_root;
+    // Every entry's words, each entry's together: no list of its own for each of them.
+    std::vector<Word> m_words;
     QList<LintFinding> m_findings;
 
     // Entries standing after the vehicle's block closed, gathered until the run ends.

@@ -51,7 +51,7 @@ bool isCollected(QStringView name)
 QString valueOf(const Entry& entry)
 {
     QString value;
-    for (qsizetype i = 0; i < entry.words.size(); ++i) {
+    for (std::size_t i = 0; i < entry.words.size(); ++i) {
         if (i > 0)
             value += u' ';
         value += entry.words[i].text;
@@ -74,7 +74,7 @@ Place placeOf(const Entry& root, const QString& key)
         }
         bool number = false;
         const int position = segment.toInt(&number);
-        if (number && position >= 1 && position <= entry->words.size())
+        if (number && position >= 1 && std::size_t(position) <= entry->words.size())
             place = entry->words[position - 1].place;
         break;
     }
@@ -299,8 +299,7 @@ void VehicleLinter::checkEntries(const Entry& root, QList<LintFinding>& out) con
         collect(block, QLatin1StringView("lights"), lights);
         for (const Entry* entry : std::as_const(lights)) {
             bool number = false;
-            const int count =
-                entry->words.isEmpty() ? -1 : entry->words.first().text.toInt(&number);
+            const int count = entry->words.empty() ? -1 : entry->words.front().text.toInt(&number);
             int listed = 0;
             for (const Entry& child : entry->children)
                 listed += isNamed(child.name, "light") ? 1 : 0;
@@ -346,7 +345,7 @@ void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& roo
                                       Severity severity) {
         const QString written =
             what == QStringLiteral("freight animation")
-                ? (entry.words.isEmpty() ? QString() : entry.words.first().text.toString())
+                ? (entry.words.empty() ? QString() : entry.words.front().text.toString())
                 : valueOf(entry);
         if (written.isEmpty())
             return;
@@ -356,7 +355,7 @@ void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& roo
         QString first;
         if (anyExists(paths, &first))
             return;
-        const Place place = entry.words.isEmpty() ? entry.place : entry.words.first().place;
+        const Place place = entry.words.empty() ? entry.place : entry.words.front().place;
         out.append({place.line, place.column, severity,
                     QStringLiteral("%1 %2 not found (looked for %3)")
                         .arg(what, written, QDir::toNativeSeparators(first)),
