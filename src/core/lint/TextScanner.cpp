@@ -59,8 +59,17 @@ TextScanner::Token TextScanner::next()
 {
     const qsizetype length = m_text.size();
     const QChar* const data = m_text.data();
-    while (m_position < length && WordReader::isSeparator(data[m_position]))
-        advance();
+    // Blanks and line ends between tokens, in a loop of their own: only a line feed
+    // moves the line.
+    qsizetype position = m_position;
+    while (position < length && WordReader::isSeparator(data[position])) {
+        if (data[position] == u'\n') {
+            ++m_line;
+            m_lineStart = position + 1;
+        }
+        ++position;
+    }
+    m_position = position;
     if (m_position >= length)
         return {Kind::End, {}, here()};
     const Place start = here();
