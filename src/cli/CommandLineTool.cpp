@@ -655,9 +655,13 @@ void CommandLineTool::mapFiles(const QStringList& names,
     QStringList batch;
     QStringList runningPaths;
     QFuture<Result> running;
+    // A batch's results are taken once it is done: waiting for each one would wake this
+    // thread once per file.
     const auto takeRunning = [&] {
+        running.waitForFinished();
+        const QList<Result> results = running.results();
         for (qsizetype i = 0; i < runningPaths.size(); ++i)
-            take(runningPaths[i], running.resultAt(int(i)));
+            take(runningPaths[i], results[i]);
     };
     const auto start = [&] {
         QFuture<Result> next = QtConcurrent::mapped(QStringList(batch), work);
