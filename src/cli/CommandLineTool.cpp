@@ -651,7 +651,7 @@ void CommandLineTool::mapFiles(const QStringList& names,
     // Files go to the pool in batches; the next batch is started before the results of the
     // one before are taken, so that the threads do not wait at a batch's end, and no more
     // than two batches are held, so that memory stays flat however many files there are.
-    constexpr qsizetype kBatchSize = 64;
+    constexpr qsizetype kBatchSize = 256;
     QStringList batch;
     QStringList runningPaths;
     QFuture<Result> running;

@@ -118,8 +118,8 @@ const VehicleLinter::Listing& VehicleLinter::listingOf(const QString& folder) co
     if (m_listings.size() >= kMaxListings)
         m_listings.clear();
     Listing names;
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString& name : entries) {
         names.exact.insert(name);
         names.folded.insert(name.toCaseFolded(), name);
