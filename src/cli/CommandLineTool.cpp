@@ -11,6 +11,7 @@
 #include "lint/VehicleLinter.h"
 #include "mail/SendMailCommand.h"
 #include "nls/Console.h"
+#include "nls/ConsoleNotices.h"
 #include "nls/NLS_Support.h"
 #include "nls/StreamConsoleSink.h"
 #include "text/Quoting.h"
@@ -648,23 +649,42 @@ void CommandLineTool::mapFiles(const QStringList& names,
                                const std::function<Result(const QString&)>& work,
                                const std::function<void(const QString&, const Result&)>& take)
 {
+    // A file's result, and the notices its work gave (a file with an odd last byte):
+    // shown here, with the result, not from the pool's thread.
+    struct Done
+    {
+        Result result;
+        ConsoleNotices notices;
+    };
+    const std::function<Done(const QString&)> run = [&work](const QString& path) {
+        Done done;
+        ConsoleSink* const previous = Console::setThreadSink(&done.notices);
+        const auto restore = qScopeGuard([previous] { Console::setThreadSink(previous); });
+        done.result = work(path);
+        return done;
+    };
     // Files go to the pool in batches; the next batch is started before the results of the
     // one before are taken, so that the threads do not wait at a batch's end, and no more
     // than two batches are held, so that memory stays flat however many files there are.
     constexpr qsizetype kBatchSize = 256;
     QStringList batch;
     QStringList runningPaths;
-    QFuture<Result> running;
+    QFuture<Done> running;
     // A batch's results are taken once it is done: waiting for each one would wake this
     // thread once per file.
     const auto takeRunning = [&] {
         running.waitForFinished();
-        const QList<Result> results = running.results();
-        for (qsizetype i = 0; i < runningPaths.size(); ++i)
-            take(runningPaths[i], results[i]);
+        QList<Done> results = running.results();
+        for (qsizetype i = 0; i < runningPaths.size(); ++i) {
+            if (!results[i].notices.isEmpty()) {
+                endProgress();
+                results[i].notices.replay();
+            }
+            take(runningPaths[i], results[i].result);
+        }
     };
     const auto start = [&] {
-        QFuture<Result> next = QtConcurrent::mapped(QStringList(batch), work);
+        QFuture<Done> next = QtConcurrent::mapped(QStringList(batch), run);
         takeRunning();
         running = next;
         runningPaths = batch;

@@ -450,6 +450,45 @@ private slots:
         QCOMPARE(cli({"table", grain, "--config", config, "--params", "No such"}).code, 2);
     }
 
+    // Files read on several threads: their rows, and the notices reading them gave, come in
+    // the files' order, each notice once, over more files than one batch holds.
+    void manyFilesInOrder()
+    {
+        constexpr int kFiles = 300;
+        QTemporaryDir dir;
+        QStringList expectedNotices;
+        QStringList expectedRows;
+        for (int i = 0; i < kFiles; ++i) {
+            // Names that sort as they are numbered; an odd last byte in every file.
+            const QString path =
+                dir.filePath(QStringLiteral("car%1.eng").arg(i, 3, 10, QLatin1Char('0')));
+            QByteArray bytes("\xFF\xFE");
+            for (const char c : QByteArray("A ( ") + QByteArray::number(i) + " )") {
+                bytes += c;
+                bytes += '\0';
+            }
+            bytes += 'Z';
+            writeBytes(path, bytes);
+            expectedNotices << QStringLiteral("%1: the last byte (0x5a)").arg(path);
+            expectedRows << path;
+        }
+        const QString config = QStringLiteral(KORVANE_SOURCE_DIR "/data/Configuration.txt");
+        const Run run =
+            cli({"--no-header", "table", dir.path(), "--config", config, "--params", "Wagon mass"});
+        QCOMPARE(run.code, 0);
+        QStringList rows = run.out.split(u'\n', Qt::SkipEmptyParts).mid(1);
+        for (QString& row : rows)
+            row = row.section(u'\t', 0, 0);
+        QCOMPARE(rows, expectedRows);
+        QStringList notices;
+        for (const QString& line : run.err.split(u'\n', Qt::SkipEmptyParts)) {
+            const qsizetype at = line.indexOf(dir.path());
+            if (at >= 0)
+                notices << line.mid(at).section(QStringLiteral(") "), 0, 0) + u')';
+        }
+        QCOMPARE(notices, expectedNotices);
+    }
+
     // One parameter across many files: each checked as the window checks it; a value one
     // file refuses (its folder lacks the shape) leaves that file alone, the others change.
     void setParamOverFiles()

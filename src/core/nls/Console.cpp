@@ -18,6 +18,9 @@ ConsoleSink& stderrSink()
     return sink;
 }
 
+// The calling thread's own sink, if it has one.
+thread_local ConsoleSink* t_threadSink = nullptr;
+
 } // namespace
 
 Console& Console::instance()
@@ -30,7 +33,15 @@ void Console::WriteLine(Level iLevel, const QString& iText)
 {
     if (iLevel < Information || iLevel > DesignError)
         return;
-    sink()->show(iLevel, NLS_Specifique::ApplicationTitle(), iText);
+    ConsoleSink* const target = t_threadSink ? t_threadSink : sink();
+    target->show(iLevel, NLS_Specifique::ApplicationTitle(), iText);
+}
+
+ConsoleSink* Console::setThreadSink(ConsoleSink* sink)
+{
+    ConsoleSink* const previous = t_threadSink;
+    t_threadSink = sink;
+    return previous;
 }
 
 ConsoleSink* Console::setSink(ConsoleSink* sink)

@@ -31,6 +31,12 @@ public:
     ConsoleSink* setSink(ConsoleSink* sink);
     ConsoleSink* sink() const;
 
+    // A sink for the notices of the calling thread alone (not owned; nullptr sends them to
+    // the installed sink again); returns the one it replaces. Work done on another thread
+    // keeps its notices there, and the thread that shows them does so with the work's
+    // result: two threads never write to one sink at once.
+    static ConsoleSink* setThreadSink(ConsoleSink* sink);
+
 private:
     Console() = default;
 
