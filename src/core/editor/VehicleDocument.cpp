@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -189,9 +192,10 @@ QString includeTarget(const OptionValue& value)
 // is taken whole).
 bool mergesToItself(const cOptions& list)
 {
-    // Most blocks are small: compared pairwise; a large one through a set of its names.
+    // Most blocks are small: their names compared pairwise; a large one's through a set.
     constexpr int kPairwiseLimit = 16;
     QSet<NameKey> seen;
+    QVarLengthArray<NameKey, kPairwiseLimit> names;
     if (list.Count() > kPairwiseLimit)
         seen.reserve(list.Count());
     for (int i = 1; i <= list.Count(); ++i) {
@@ -206,10 +210,9 @@ bool mergesToItself(const cOptions& list)
                 return false;
             seen.insert(key);
         } else {
-            for (int j = 1; j < i; ++j) {
-                if (NameKey(bareName(list.Name(j))) == key)
-                    return false;
-            }
+            if (std::find(names.cbegin(), names.cend(), key) != names.cend())
+                return false;
+            names.append(key);
         }
         const OptionValue& value = list.Value(i);
         if (value.isList() && !isBare(bare, QLatin1StringView("lights")) &&

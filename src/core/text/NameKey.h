@@ -12,6 +12,7 @@ namespace korvane {
 class NameKey
 {
 public:
+    NameKey() : NameKey(QStringView()) {}
     // The hash is made here, once: a key is usually both looked up and inserted.
     explicit NameKey(QStringView name) : m_name(name), m_hash(hashOf(name)) {}
 
