@@ -819,6 +819,9 @@ namespace {
 QString cell(const QString& text, bool csv)
 {
     if (!csv) {
+        // Copied only when there is something to change.
+        if (!text.contains(u'\t') && !text.contains(u'\n') && !text.contains(u'\r'))
+            return text;
         QString plain = text;
         for (QChar& c : plain) {
             if (c == u'\t' || c == u'\n' || c == u'\r')
