@@ -31,6 +31,10 @@ private slots:
                                                << "BREMSK\u00C4FTE" << true;
         QTest::newRow("Kelvin sign folds to k") << "\u212Aw"
                                                 << "kW" << true;
+        QTest::newRow("brackets one case bit apart") << "[x"
+                                                     << "{x" << false;
+        QTest::newRow("last letter differs") << "Brake1"
+                                             << "Brake2" << false;
         QTest::newRow("surrogate pair, letter case")
             << QString::fromUcs4(U"\U00010400x") << QString::fromUcs4(U"\U00010428X") << true;
     }
@@ -40,6 +44,7 @@ private slots:
         QFETCH(QString, b);
         QFETCH(bool, equal);
         QCOMPARE(NameKey(a) == NameKey(b), equal);
+        QCOMPARE(NameKey::sameName(a, b), equal);
         QCOMPARE(a.compare(b, Qt::CaseInsensitive) == 0, equal);
         if (equal)
             QCOMPARE(qHash(NameKey(a), 7), qHash(NameKey(b), 7));

@@ -605,8 +605,7 @@ bool VehicleDocument::hasTopBlock(const QString& name) const
     const QStringView wanted = bareName(name);
     const cOptions& top = *m_effective.list();
     for (int i = 1; i <= top.Count(); ++i) {
-        const QStringView n = bareName(top.Name(i));
-        if (n.size() == wanted.size() && n.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (NameKey::sameName(bareName(top.Name(i)), wanted))
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/KeyPath.h"
 
+#include "text/NameKey.h"
 #include "text/Quoting.h"
 #include "text/TokenText.h"
 #include "text/TokenUtils.h"
@@ -91,10 +92,10 @@ int KeyPath::find(const OptionValue& iFile, const QString& segment)
         QStringView name = list.Name(i);
         if (!name.isEmpty() && (name.front() == u' ' || name.back() == u' '))
             name = System::TrimBlanks(name);
-        if (name.size() == key.size() && name.compare(key, Qt::CaseInsensitive) == 0)
+        if (NameKey::sameName(name, key))
             return i;
         if (name.size() == key.size() + 2 && name.front() == u'"' && name.back() == u'"' &&
-            name.mid(1, name.size() - 2).compare(key, Qt::CaseInsensitive) == 0)
+            NameKey::sameName(name.mid(1, name.size() - 2), key))
             return i;
     }
     return 0;

@@ -20,14 +20,37 @@ public:
 
     friend bool operator==(NameKey a, NameKey b)
     {
-        // Letter case aside, names of other lengths never match: case folding keeps it.
-        return a.m_hash == b.m_hash && a.m_name.size() == b.m_name.size() &&
-               a.m_name.compare(b.m_name, Qt::CaseInsensitive) == 0;
+        return a.m_hash == b.m_hash && sameName(a.m_name, b.m_name);
+    }
+    // Two names equal letter case aside, as QString::compare finds them; names that differ
+    // in length or in an ASCII first or last letter are told apart without calling it.
+    static bool sameName(QStringView a, QStringView b)
+    {
+        // Case folding keeps the length.
+        if (a.size() != b.size())
+            return false;
+        if (a.isEmpty())
+            return true;
+        if (!mayBeSameLetter(a.front(), b.front()) || !mayBeSameLetter(a.back(), b.back()))
+            return false;
+        // Most names are written as the configuration writes them: compared as they are
+        // first, which is much quicker than folding letter case.
+        return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
     }
     friend size_t qHash(NameKey key, size_t seed = 0) { return qHash(key.m_hash, seed); }
 
 private:
     static size_t hashOf(QStringView name);
+    // False only when two characters cannot be equal letter case aside: two ASCII ones
+    // that differ in more than the bit that tells upper from lower case. A character
+    // beyond ASCII may fold to an ASCII one (the Kelvin sign to k): it is left to compare.
+    static bool mayBeSameLetter(QChar a, QChar b)
+    {
+        constexpr char16_t kCaseBit = 0x20;
+        const char16_t x = a.unicode();
+        const char16_t y = b.unicode();
+        return x >= 0x80 || y >= 0x80 || (x | kCaseBit) == (y | kCaseBit);
+    }
 
     QStringView m_name;
     size_t m_hash;
