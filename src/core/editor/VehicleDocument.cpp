@@ -57,12 +57,6 @@ QString normalName(QStringView name)
     return foldedName(bareName(name));
 }
 
-// True when a bare name is `expected` (lower-case ASCII), letter case aside.
-bool isBare(QStringView bare, QLatin1StringView expected)
-{
-    return bare.size() == expected.size() && bare.compare(expected, Qt::CaseInsensitive) == 0;
-}
-
 // An entry of a block, named by a bare name, for counting the file's own entries.
 struct BlockName
 {
@@ -118,8 +112,7 @@ int lastEntry(const cOptions& list, const QString& normal)
 // replacing the one before.
 bool isCollectedBare(QStringView bare)
 {
-    return isBare(bare, QLatin1StringView("coupling")) ||
-           isBare(bare, QLatin1StringView("intakepoint"));
+    return NameKey::sameName(bare, "coupling") || NameKey::sameName(bare, "intakepoint");
 }
 
 bool isCollected(const QString& name)
@@ -200,7 +193,7 @@ bool mergesToItself(const cOptions& list)
         seen.reserve(list.Count());
     for (int i = 1; i <= list.Count(); ++i) {
         const QStringView bare = bareName(list.Name(i));
-        if (isBare(bare, QLatin1StringView("include")))
+        if (NameKey::sameName(bare, "include"))
             return false;
         if (isCollectedBare(bare))
             continue;
@@ -215,8 +208,7 @@ bool mergesToItself(const cOptions& list)
             names.append(key);
         }
         const OptionValue& value = list.Value(i);
-        if (value.isList() && !isBare(bare, QLatin1StringView("lights")) &&
-            !mergesToItself(*value.list()))
+        if (value.isList() && !NameKey::sameName(bare, "lights") && !mergesToItself(*value.list()))
             return false;
     }
     return true;
@@ -263,7 +255,7 @@ struct VehicleDocument::Merge
             const QString& name = entries.Name(i);
             const OptionValue& value = entries.Value(i);
             const QStringView bare = bareName(name);
-            if (isBare(bare, QLatin1StringView("include"))) {
+            if (NameKey::sameName(bare, "include")) {
                 include(target, value, origin, folder, parent, depth);
                 indexTarget();
                 continue;
@@ -274,7 +266,7 @@ struct VehicleDocument::Merge
                 document.m_givenTwice.insert(link.path());
             const int existing = last.value(key);
             const bool collected = isCollectedBare(bare);
-            if (value.isList() && !collected && !isBare(bare, QLatin1StringView("lights"))) {
+            if (value.isList() && !collected && !NameKey::sameName(bare, "lights")) {
                 // A block: its entries apply to the block of that name.
                 int at = existing > 0 && target.Value(existing).isList() ? existing : 0;
                 if (at == 0) {
@@ -290,8 +282,7 @@ struct VehicleDocument::Merge
             }
             // The first file gives the vehicle its name and description.
             const bool keepFirst =
-                (isBare(bare, QLatin1StringView("name")) ||
-                 isBare(bare, QLatin1StringView("description"))) &&
+                (NameKey::sameName(bare, "name") || NameKey::sameName(bare, "description")) &&
                 existing > 0 &&
                 (document.m_origins.isEmpty() ? !origin.isEmpty()
                                               : document.m_origins.value(link.path()) != origin);

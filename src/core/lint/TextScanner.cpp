@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lint/TextScanner.h"
 
+#include "text/NameKey.h"
 #include "text/Quoting.h"
 #include "text/WordReader.h"
 
@@ -11,16 +12,10 @@ namespace {
 // Of the names entries after the vehicle's block closed, at most this many are named.
 constexpr int kNamedFallen = 3;
 
-template <qsizetype N> bool isNamed(QStringView name, const char (&expected)[N])
-{
-    return name.size() == N - 1 &&
-           name.compare(QLatin1StringView(expected, N - 1), Qt::CaseInsensitive) == 0;
-}
-
 // The blocks that make up a vehicle: everything of it stands inside one of them.
 bool isVehicleBlock(QStringView name)
 {
-    return isNamed(name, "wagon") || isNamed(name, "engine");
+    return NameKey::sameName(name, "wagon") || NameKey::sameName(name, "engine");
 }
 
 } // namespace
@@ -36,8 +31,8 @@ const TextScanner::Entry* TextScanner::Entry::lastChild(QStringView childName) c
 
 bool TextScanner::isComment(QStringView name)
 {
-    return isNamed(name, "comment") || isNamed(name, "skip") || name.startsWith(u'#') ||
-           name.startsWith(u'_');
+    return NameKey::sameName(name, "comment") || NameKey::sameName(name, "skip") ||
+           name.startsWith(u'#') || name.startsWith(u'_');
 }
 
 void TextScanner::add(Place place, LintFinding::Severity severity, const QString& message,
@@ -282,7 +277,7 @@ void TextScanner::scan(const QString& text)
                 if (isVehicleBlock(name.text)) {
                     closeFallenOut();
                 } else if (!m_closedBlock.isEmpty() && !isComment(name.text) &&
-                           !isNamed(name.text, "include")) {
+                           !NameKey::sameName(name.text, "include")) {
                     if (m_fallenNames.isEmpty())
                         m_firstFallen = name.place;
                     m_fallenNames << name.text.toString();

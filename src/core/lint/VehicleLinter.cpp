@@ -26,25 +26,15 @@ using Entry = TextScanner::Entry;
 using Place = TextScanner::Place;
 using Severity = LintFinding::Severity;
 
-bool isNamed(QStringView name, QLatin1StringView expected)
-{
-    return name.size() == expected.size() && name.compare(expected, Qt::CaseInsensitive) == 0;
-}
-
-template <qsizetype N> bool isNamed(QStringView name, const char (&expected)[N])
-{
-    return isNamed(name, QLatin1StringView(expected, N - 1));
-}
-
 bool isVehicleBlock(const Entry& entry)
 {
-    return isNamed(entry.name, "wagon") || isNamed(entry.name, "engine");
+    return NameKey::sameName(entry.name, "wagon") || NameKey::sameName(entry.name, "engine");
 }
 
 // Blocks of which each one adds a part instead of replacing the one before.
 bool isCollected(QStringView name)
 {
-    return isNamed(name, "coupling") || isNamed(name, "intakepoint");
+    return NameKey::sameName(name, "coupling") || NameKey::sameName(name, "intakepoint");
 }
 
 // The value of an entry as one text: its words joined by blanks.
@@ -87,10 +77,10 @@ QString installationFolder(const QString& carFolder)
 {
     QDir dir(carFolder);
     const QString trainset = QFileInfo(dir.absolutePath()).dir().dirName();
-    if (!dir.cdUp() || !isNamed(trainset, "trainset"))
+    if (!dir.cdUp() || !NameKey::sameName(trainset, "trainset"))
         return QString();
     const QString trains = QFileInfo(dir.absolutePath()).dir().dirName();
-    if (!dir.cdUp() || !isNamed(trains, "trains") || !dir.cdUp())
+    if (!dir.cdUp() || !NameKey::sameName(trains, "trains") || !dir.cdUp())
         return QString();
     return dir.absolutePath();
 }
@@ -98,7 +88,7 @@ QString installationFolder(const QString& carFolder)
 void collect(const Entry& entry, QLatin1StringView name, QList<const Entry*>& out)
 {
     for (const Entry& child : entry.children) {
-        if (isNamed(child.name, name))
+        if (NameKey::sameName(child.name, name))
             out << &child;
         collect(child, name, out);
     }
@@ -198,7 +188,7 @@ QString VehicleLinter::vehicleFolder(const VehicleDocument& document)
 {
     const QFileInfo file(document.path());
     QDir folder = file.absoluteDir();
-    if (document.hasIncludes() && isNamed(folder.dirName(), "openrails"))
+    if (document.hasIncludes() && NameKey::sameName(folder.dirName(), "openrails"))
         folder.cdUp();
     return folder.absolutePath();
 }
@@ -302,7 +292,7 @@ void VehicleLinter::checkEntries(const Entry& root, QList<LintFinding>& out) con
             const int count = entry->words.empty() ? -1 : entry->words.front().text.toInt(&number);
             int listed = 0;
             for (const Entry& child : entry->children)
-                listed += isNamed(child.name, "light") ? 1 : 0;
+                listed += NameKey::sameName(child.name, "light") ? 1 : 0;
             if (number && count != listed)
                 out.append(
                     {entry->place.line, entry->place.column, Severity::Warning,
@@ -368,22 +358,22 @@ void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& roo
     const QString own = QFileInfo(document.path()).absolutePath();
 
     for (const Entry& block : root.children) {
-        if (isNamed(block.name, "include")) {
+        if (NameKey::sameName(block.name, "include")) {
             missing(block, QStringLiteral("included file"), {{own, QString()}}, Severity::Error);
             continue;
         }
         if (!isVehicleBlock(block))
             continue;
         for (const Entry& entry : block.children) {
-            if (isNamed(entry.name, "wagonshape"))
+            if (NameKey::sameName(entry.name, "wagonshape"))
                 missing(entry, QStringLiteral("shape"), {{car, QString()}}, Severity::Error);
-            else if (isNamed(entry.name, "freightanim"))
+            else if (NameKey::sameName(entry.name, "freightanim"))
                 missing(entry, QStringLiteral("freight animation"), {{car, QString()}},
                         Severity::Warning);
-            else if (isNamed(entry.name, "cabview"))
+            else if (NameKey::sameName(entry.name, "cabview"))
                 missing(entry, QStringLiteral("cab view"), {{car, QStringLiteral("CABVIEW/")}},
                         Severity::Warning);
-            else if (isNamed(entry.name, "ortstraincontrolsystemsound"))
+            else if (NameKey::sameName(entry.name, "ortstraincontrolsystemsound"))
                 missing(entry, QStringLiteral("sound"), soundFolders, Severity::Warning);
             else if (entry.name.startsWith(QLatin1String("orts"), Qt::CaseInsensitive) &&
                      entry.children.empty() &&
@@ -401,7 +391,7 @@ void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& roo
         }
         entries.clear();
         for (const Entry& entry : block.children) {
-            if (isNamed(entry.name, "ortsfreightanims"))
+            if (NameKey::sameName(entry.name, "ortsfreightanims"))
                 collect(entry, QLatin1StringView("shape"), entries);
         }
         for (const Entry* entry : std::as_const(entries))

@@ -39,6 +39,16 @@ public:
     }
     friend size_t qHash(NameKey key, size_t seed = 0) { return qHash(key.m_hash, seed); }
 
+    // A name and one of the format's words (lower-case ASCII), letter case aside.
+    static bool sameName(QStringView name, QLatin1StringView word)
+    {
+        return name.size() == word.size() && name.compare(word, Qt::CaseInsensitive) == 0;
+    }
+    template <qsizetype N> static bool sameName(QStringView name, const char (&word)[N])
+    {
+        return sameName(name, QLatin1StringView(word, N - 1));
+    }
+
 private:
     static size_t hashOf(QStringView name);
     // False only when two characters cannot be equal letter case aside: two ASCII ones
