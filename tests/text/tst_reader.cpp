@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExpectError.h"
+#include "TestFiles.h"
 #include "TreeDescribe.h"
+#include "text/Quoting.h"
 #include "text/TokenUtils.h"
+#include "text/TreeReader.h"
 #include "util/Error.h"
+
+#include <QDirIterator>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,6 +15,37 @@
 using namespace korvane;
 using korvane::test::describe;
 using korvane::test::expectError;
+
+namespace {
+
+// A text handed to the reader `piece` characters at a time, as a file is decoded.
+WordReader::MoreText inPieces(const QString& text, qsizetype piece)
+{
+    return [text, piece, at = qsizetype(0)](QString& out, qsizetype count) mutable {
+        const qsizetype n = std::min({count, piece, text.size() - at});
+        out += QStringView(text).sliced(at, n);
+        at += n;
+        return n;
+    };
+}
+
+// What reading a text gives: its tree, or its error.
+QString outcome(const std::function<OptionValue()>& read)
+{
+    try {
+        return describe(read());
+    } catch (const Error& e) {
+        return QStringLiteral("error %1: %2").arg(e.number()).arg(e.description());
+    }
+}
+
+// The UTF-16LE bytes of a text, with the mark.
+QByteArray utf16(const QString& text)
+{
+    return TextCodec::encode(text, TextCodec::Encoding::Utf16LE);
+}
+
+} // namespace
 
 class TestReader : public QObject
 {
@@ -196,6 +232,114 @@ private slots:
         hidden.close();
         QCOMPARE(TokenUtils::GetText(TokenUtils::ReadFile(hidden.fileName(), false), 0, false),
                  QStringLiteral("A ( 1 )\r\n"));
+    }
+
+    // A text read in pieces gives the tree the whole text gives, or the same error; a text
+    // whose quotes do not pair up is left to the whole reading. Pieces of one character cut
+    // every token, a backslash from what it escapes and "\r" from "\n".
+    void piecesReadAsTheWhole_data()
+    {
+        QTest::addColumn<qsizetype>("piece");
+        for (const qsizetype piece : {1, 2, 3, 7, 64})
+            QTest::newRow(qPrintable(QStringLiteral("%1 characters").arg(piece))) << piece;
+    }
+    void piecesReadAsTheWhole()
+    {
+        QFETCH(qsizetype, piece);
+        QRandomGenerator random(4321);
+        int trees = 0;
+        for (int round = 0; round < 2000; ++round) {
+            // Mostly words and blocks; a quote or an escape now and then.
+            static const char16_t common[] = u"()  \t\r\nab+0é𝄞";
+            static const char16_t rare[] = u"\"\\qn\0";
+            QString text =
+                round % 3 == 0 ? QStringLiteral("SIMISA@@@@@@@@@@JINX0D0t______\r\n") : QString();
+            const int length = random.bounded(300);
+            for (int i = 0; i < length; ++i) {
+                const bool isRare = random.bounded(100) == 0;
+                const char16_t* pool = isRare ? rare : common;
+                const int size = int(isRare ? std::size(rare) : std::size(common)) - 1;
+                text += QChar(pool[random.bounded(size)]);
+            }
+            const bool header = round % 2 == 0;
+            std::optional<OptionValue> tree;
+            QString inPiecesRead;
+            try {
+                tree = TreeReader::readStrict(inPieces(text, piece), header);
+                inPiecesRead = tree ? describe(*tree) : QString();
+            } catch (const Error& e) {
+                inPiecesRead = QStringLiteral("error %1: %2").arg(e.number()).arg(e.description());
+            }
+            if (Quoting::leftOpen(text)) {
+                QVERIFY2(!tree, qPrintable(text));
+                continue;
+            }
+            QVERIFY2(tree || inPiecesRead.startsWith(u"error"), qPrintable(text));
+            QCOMPARE(inPiecesRead,
+                     outcome([&] { return TreeReader::read(text, header, nullptr); }));
+            trees += tree ? 1 : 0;
+        }
+        // The texts are mostly well-formed ones.
+        QVERIFY2(trees > 1000, qPrintable(QString::number(trees)));
+    }
+
+    // A file is read as it is decoded when no layout is asked for: it reads as its whole
+    // text reads, however it is faulty, and whatever piece a token crosses into.
+    void fileReadAsItsText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString header = QStringLiteral("SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\n");
+        // Longer than the pieces the file is read in, with words, quoted stretches and
+        // values running across where the pieces meet.
+        QString large = header + QStringLiteral("Wagon ( W\r\n");
+        for (int i = 0; large.size() < 300000; ++i)
+            large += QStringLiteral("\tLight%1 ( \"a quoted \\\" text %1\" 1.5 2 ) Words%1 w%1\r\n")
+                         .arg(i);
+        const QString longWord = QString(200000, u'x');
+        QTest::newRow("large") << utf16(large + u')');
+        QTest::newRow("large, odd last byte") << utf16(large + u')') + 'q';
+        QTest::newRow("a word longer than a piece")
+            << utf16(header + QStringLiteral("A ( ") + longWord + QStringLiteral(" ) B ( 1 )"));
+        QTest::newRow("a quoted stretch longer than a piece")
+            << utf16(header + QStringLiteral("A ( \"") + longWord + QStringLiteral("\" ) B ( 1 )"));
+        QTest::newRow("quote left open at the end")
+            << utf16(large + QStringLiteral("C ( full\" ) D ( 2 ) )"));
+        QTest::newRow("unknown escape") << utf16(large + QStringLiteral("C ( a\\qb ) )"));
+        QTest::newRow("unknown escape in quotes")
+            << utf16(large + QStringLiteral("C ( \"a\\qb\" ) )"));
+        QTest::newRow("too deep") << utf16(
+            header + QString(QStringLiteral("A ( ")).repeated(TokenUtils::kMaxDepth + 2));
+        QTest::newRow("empty") << utf16(QString());
+        QTest::newRow("block left open") << utf16(large);
+    }
+    void fileReadAsItsText()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.eng"));
+        QVERIFY(test::writeBytes(path, bytes));
+        const QString text = TextCodec::decode(bytes);
+        for (const auto escapes : {TokenUtils::Escapes::Strict, TokenUtils::Escapes::AsSimulator}) {
+            TextCodec::Encoding found = TextCodec::Encoding::Utf8;
+            QCOMPARE(outcome([&] { return TokenUtils::ReadFile(path, true, &found, escapes); }),
+                     outcome([&] { return TokenUtils::ReadText(text, true, escapes); }));
+            QCOMPARE(found, TextCodec::Encoding::Utf16LE);
+        }
+    }
+
+    void realFilesReadAsTheirText()
+    {
+        QDirIterator it(QStringLiteral(KORVANE_CORPUS), {"*.eng", "*.wag"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        if (!it.hasNext())
+            QSKIP("no real files here");
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString text = TextCodec::decode(test::bytesOf(path));
+            const auto escapes = TokenUtils::Escapes::AsSimulator;
+            QCOMPARE(outcome([&] { return TokenUtils::ReadFile(path, true, nullptr, escapes); }),
+                     outcome([&] { return TokenUtils::ReadText(text, true, escapes); }));
+        }
     }
 
     void garbageNeverCrashes()

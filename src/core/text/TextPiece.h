@@ -35,6 +35,13 @@ public:
     qsizetype start() const { return m_start; }
     qsizetype end() const { return m_end; }
 
+    // The piece no longer depends on the text it was read from (which is about to move).
+    void keepOwnCopy()
+    {
+        if (!m_owned && !m_slice.isEmpty())
+            setOwn(m_slice.toString());
+    }
+
     // The text, for the tree: exactly as long as it is. The piece is left empty.
     QString take()
     {

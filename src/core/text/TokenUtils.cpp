@@ -14,6 +14,8 @@
 
 #include <QFile>
 
+#include <optional>
+
 namespace korvane {
 
 namespace {
@@ -22,6 +24,19 @@ char lastByte(QFile& file)
 {
     char byte = 0;
     return file.seek(file.size() - 1) && file.getChar(&byte) ? byte : char(0);
+}
+
+// An odd last byte cannot be part of any character: it is left out, but not unseen, as the
+// next save drops it for good.
+void noticeOddByte(const QString& fileName, TextCodec::Encoding encoding, QFile& file)
+{
+    if (encoding == TextCodec::Encoding::Utf16LE && file.size() % 2 != 0)
+        Console::instance().WriteLine(
+            Console::Warning,
+            QStringLiteral(
+                "%1: the last byte (0x%2) is half of a UTF-16 character and was left out")
+                .arg(fileName)
+                .arg(uchar(lastByte(file)), 2, 16, QLatin1Char('0')));
 }
 
 Error readError(const QString& description)
@@ -63,20 +78,37 @@ OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
     if (!file.open(QIODevice::ReadOnly))
         throw readError(QStringLiteral("Path/File access error: ") + iFileName);
     TextCodec::Encoding found = TextCodec::Encoding::Utf16LE;
+    // Without a layout, which keeps the text, a file in UTF-16 is read as it is decoded:
+    // a large file is not held whole beside its tree.
+    if (!layout && TextCodec::startUtf16LE(file)) {
+        std::optional<OptionValue> tree;
+        try {
+            tree = TreeReader::readStrict(
+                [&file](QString& text, qsizetype count) {
+                    return TextCodec::readUtf16LE(file, text, count);
+                },
+                iEntete);
+        } catch (const Error&) {
+            // A faulty text is read again whole below: that reading tells its fault, or
+            // reads it as the simulator does.
+        }
+        if (file.error() != QFileDevice::NoError)
+            throw readError(QStringLiteral("Path/File access error: ") + iFileName);
+        if (tree) {
+            if (encoding)
+                *encoding = found;
+            noticeOddByte(iFileName, found, file);
+            return std::move(*tree);
+        }
+        if (!file.seek(0))
+            throw readError(QStringLiteral("Path/File access error: ") + iFileName);
+    }
     const QString text = TextCodec::decode(file, &found);
     if (file.error() != QFileDevice::NoError)
         throw readError(QStringLiteral("Path/File access error: ") + iFileName);
     if (encoding)
         *encoding = found;
-    // An odd last byte cannot be part of any character: it is left out, but not unseen,
-    // as the next save drops it for good.
-    if (found == TextCodec::Encoding::Utf16LE && file.size() % 2 != 0)
-        Console::instance().WriteLine(
-            Console::Warning,
-            QStringLiteral(
-                "%1: the last byte (0x%2) is half of a UTF-16 character and was left out")
-                .arg(iFileName)
-                .arg(uchar(lastByte(file)), 2, 16, QLatin1Char('0')));
+    noticeOddByte(iFileName, found, file);
     file.close();
     return ReadText(text, iEntete, escapes, layout);
 }

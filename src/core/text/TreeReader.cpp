@@ -102,6 +102,22 @@ OptionValue TreeReader::read(const QString& text, bool header, TextLayout* layou
     return simulator.readAll();
 }
 
+std::optional<OptionValue> TreeReader::readStrict(WordReader::MoreText more, bool header)
+{
+    TreeReader strict(std::move(more), header);
+    OptionValue tree = strict.readAll();
+    if (strict.endedInOpenQuote())
+        return std::nullopt;
+    return tree;
+}
+
+TreeReader::TreeReader(WordReader::MoreText more, bool header) : m_layout(nullptr), m_frames(1)
+{
+    m_reader.SetStream(std::move(more));
+    if (header)
+        skipHeader();
+}
+
 TreeReader::TreeReader(const QString& text, bool header, bool simulatorQuotes, TextLayout* layout)
     : m_layout(layout), m_frames(1)
 {
@@ -125,7 +141,7 @@ void TreeReader::startLayout(const QString& text, bool header, bool simulatorQuo
 void TreeReader::skipHeader()
 {
     // Only a real header line is dropped: many files begin without one.
-    const QStringView first = m_reader.ReadView();
+    const QStringView first = readView();
     if (!first.startsWith(QStringLiteral("SIMISA@"))) {
         m_pushedBack = TextPiece::of(first, m_reader, m_reader.tokenStart(), m_reader.tokenEnd());
         m_usePushedBack = true;
@@ -148,7 +164,7 @@ OptionValue TreeReader::readAll()
 inline QStringView TreeReader::nextToken()
 {
     if (!m_usePushedBack) {
-        const QStringView token = m_reader.ReadView();
+        const QStringView token = readView();
         m_tokenStart = m_reader.tokenStart();
         m_tokenEnd = m_reader.tokenEnd();
         return token;
@@ -157,6 +173,26 @@ inline QStringView TreeReader::nextToken()
     m_tokenStart = m_pushedBack.start();
     m_tokenEnd = m_pushedBack.end();
     return m_pushedBack.view();
+}
+
+inline QStringView TreeReader::readView()
+{
+    QStringView token = m_reader.ReadView();
+    while (m_reader.cutShort()) {
+        readMore();
+        token = m_reader.ReadView();
+    }
+    return token;
+}
+
+void TreeReader::readMore()
+{
+    for (Frame& f : m_frames) {
+        f.current.keepOwnCopy();
+        f.pending.keepOwnCopy();
+    }
+    m_pushedBack.keepOwnCopy();
+    m_reader.ReadMore();
 }
 
 inline void TreeReader::readToken(QStringView token)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
     // read again as the simulator reads quotes, so that Korvane sees the values it sees.
     // `layout`, when given, receives where every name and value stands.
     static OptionValue read(const QString& text, bool header, TextLayout* layout);
+    // Reads a text that arrives in pieces as `read` reads a text whose quotes pair up,
+    // without a layout: the same tree, or the same error. Nothing when a quote was left
+    // open at the end; such a text is to be read whole.
+    static std::optional<OptionValue> readStrict(WordReader::MoreText more, bool header);
 
 private:
     using LayoutEntry = TextLayout::Entry;
@@ -74,6 +79,7 @@ private:
     };
 
     TreeReader(const QString& text, bool header, bool simulatorQuotes, TextLayout* layout);
+    TreeReader(WordReader::MoreText more, bool header);
 
     OptionValue readAll();
     bool endedInOpenQuote() const { return m_reader.endedInOpenQuote(); }
@@ -83,6 +89,9 @@ private:
     // The next token, a view valid until the next one is read; m_tokenStart and
     // m_tokenEnd say where it stands.
     QStringView nextToken();
+    QStringView readView();
+    // The next pieces of a text in pieces, once the views held are copies of their own.
+    void readMore();
     void readToken(QStringView token);
 
     // The steps, one per kind of token.

@@ -3,6 +3,7 @@
 
 #include "util/Error.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace korvane {
@@ -30,10 +31,41 @@ QString WordReader::ReadToEnd() const
 void WordReader::SetText(const QString& text)
 {
     m_text = text;
+    m_more = nullptr;
+    m_base = 0;
+    m_moreLeft = m_cutShort = false;
     m_position = 0;
     m_tokenStart = m_tokenEnd = 0;
     m_quotesAreLiteral = false;
     m_endedInOpenQuote = false;
+}
+
+void WordReader::SetStream(MoreText more)
+{
+    SetText(QString());
+    m_more = std::move(more);
+    m_simulator = false;
+    m_moreLeft = true;
+    ReadMore();
+}
+
+void WordReader::ReadMore()
+{
+    // A piece is as long as the unread rest at least: a token longer than a piece is
+    // read again only a few times, each time with twice the text.
+    constexpr qsizetype kPiece = 1 << 16;
+    const qsizetype rest = m_text.size() - m_position;
+    const qsizetype wanted = std::max(kPiece, rest);
+    QString text;
+    text.reserve(rest + wanted);
+    text += QStringView(m_text).sliced(m_position);
+    m_moreLeft = m_more(text, wanted) > 0;
+    m_base += m_position;
+    m_tokenStart -= m_position;
+    m_tokenEnd -= m_position;
+    m_position = 0;
+    m_text = std::move(text);
+    m_cutShort = false;
 }
 
 QString WordReader::simulatorEscapes(const QString& text)
@@ -64,6 +96,21 @@ QString WordReader::ReadItem()
 }
 
 QStringView WordReader::ReadView()
+{
+    if (!m_moreLeft)
+        return readInText();
+    // A token is whole only when the reading stopped before the end of the pieces read.
+    const qsizetype from = m_position;
+    const QStringView token = readInText();
+    if (m_position < m_text.size())
+        return token;
+    m_position = from;
+    m_endedInOpenQuote = false;
+    m_cutShort = true;
+    return {};
+}
+
+QStringView WordReader::readInText()
 {
     const qsizetype length = m_text.size();
     const QChar* const data = m_text.constData();

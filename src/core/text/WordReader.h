@@ -16,9 +16,21 @@ namespace korvane {
 class WordReader
 {
 public:
-    // The unread rest of the text; the position does not move.
+    // Appends up to `count` further characters of a text that arrives in pieces to `text`
+    // and says how many it appended: 0 once the text has ended.
+    using MoreText = std::function<qsizetype(QString& text, qsizetype count)>;
+
+    // The unread rest of the text; the position does not move. Not for a text in pieces.
     QString ReadToEnd() const;
     void SetText(const QString& text);
+    // A text that arrives in pieces (a large file decoded as it is read), so that it is
+    // never held whole. Only the strict reading of quotes reads such a text.
+    void SetStream(MoreText more);
+    // A token ran into the end of the pieces read so far: ReadView gave nothing and did not
+    // move. The caller makes copies of the views it holds (the text moves), calls ReadMore
+    // and reads the token again.
+    bool cutShort() const { return m_cutShort; }
+    void ReadMore();
     // The next token, or the empty text when only separators are left.
     QString ReadItem();
     // The same token as a view, valid until the next call: most tokens are slices of the
@@ -50,8 +62,8 @@ public:
     // just after its last one. A quote that ended a bare word in simulator mode (and was
     // dropped) counts as part of the token; the separator after a token does not. The
     // empty token at the end of the text stands at the end.
-    qsizetype tokenStart() const { return m_tokenStart; }
-    qsizetype tokenEnd() const { return m_tokenEnd; }
+    qsizetype tokenStart() const { return m_base + m_tokenStart; }
+    qsizetype tokenEnd() const { return m_base + m_tokenEnd; }
 
     static bool isSeparator(QChar c)
     {
@@ -67,6 +79,8 @@ public:
     }
 
 private:
+    QStringView readInText();
+
     // Neither a quote (unless quotes are literal) nor a backslash, nor outside quotes a
     // separator or a parenthesis: a character that is simply part of the token.
     bool isOrdinary(QChar c, bool quoted) const
@@ -97,6 +111,10 @@ private:
     }();
 
     QString m_text;
+    MoreText m_more;         // set for a text in pieces
+    qsizetype m_base = 0;    // where m_text stands in a text in pieces
+    bool m_moreLeft = false; // the pieces have not all been read
+    bool m_cutShort = false;
     QString m_token;          // the token being built when it is no slice
     qsizetype m_position = 0; // 0-based index of the next unread character
     qsizetype m_tokenStart = 0;

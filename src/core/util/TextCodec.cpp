@@ -111,6 +111,29 @@ QString TextCodec::decode(QIODevice& device, Encoding* encoding)
     return text;
 }
 
+bool TextCodec::startUtf16LE(QIODevice& device)
+{
+    const QByteArray mark = device.peek(2);
+    return mark.size() == 2 && uchar(mark[0]) == 0xFF && uchar(mark[1]) == 0xFE &&
+           !device.isSequential() && device.skip(2) == 2;
+}
+
+qsizetype TextCodec::readUtf16LE(QIODevice& device, QString& text, qsizetype count)
+{
+    const qsizetype start = text.size();
+    text.resize(start + count);
+    char16_t* const out = reinterpret_cast<char16_t*>(text.data() + start);
+    const qint64 read = device.read(reinterpret_cast<char*>(out), count * 2);
+    const qsizetype units = read > 0 ? qsizetype(read / 2) : 0;
+    // A byte short of a character goes back to the device: the next read, with nothing
+    // after it, leaves it out.
+    if (read > 0 && read % 2 != 0)
+        device.ungetChar(reinterpret_cast<const char*>(out)[read - 1]);
+    text.truncate(start + units);
+    qFromLittleEndian<char16_t>(out, units, out);
+    return units;
+}
+
 void TextCodec::appendUtf16LE(QByteArray& out, QStringView text)
 {
     const qsizetype start = out.size();

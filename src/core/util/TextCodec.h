@@ -28,6 +28,13 @@ public:
     // The same, reading the rest of an open file. The caller checks the device for a
     // read error afterwards.
     static QString decode(QIODevice& device, Encoding* encoding = nullptr);
+    // True when the device holds UTF-16LE text with its mark and can go back to its start;
+    // the mark is then read, and readUtf16LE reads the text piece by piece.
+    static bool startUtf16LE(QIODevice& device);
+    // Appends up to `count` characters read from the device to `text` and says how many
+    // it appended: 0 at the end or on a read error (the caller checks the device). A last
+    // odd byte is no character and is left out.
+    static qsizetype readUtf16LE(QIODevice& device, QString& text, qsizetype count);
     // Appends the UTF-16LE bytes of the text, without a mark.
     static void appendUtf16LE(QByteArray& out, QStringView text);
     // Encodes text with its byte-order mark where the encoding has one. Text that
