@@ -288,33 +288,40 @@ private slots:
     void fileReadAsItsText_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("inPieces");
         const QString header = QStringLiteral("SIMISA@@@@@@@@@@JINX0D0t______\r\n\r\n");
         // Longer than the pieces the file is read in, with words, quoted stretches and
         // values running across where the pieces meet.
         QString large = header + QStringLiteral("Wagon ( W\r\n");
-        for (int i = 0; large.size() < 300000; ++i)
+        const qsizetype largeSize = TokenUtils::kReadInPiecesFrom / 2 + 1000; // characters
+        for (int i = 0; large.size() < largeSize; ++i)
             large += QStringLiteral("\tLight%1 ( \"a quoted \\\" text %1\" 1.5 2 ) Words%1 w%1\r\n")
                          .arg(i);
-        const QString longWord = QString(200000, u'x');
-        QTest::newRow("large") << utf16(large + u')');
-        QTest::newRow("large, odd last byte") << utf16(large + u')') + 'q';
+        const QString longWord = QString(largeSize, u'x');
+        QTest::newRow("large") << utf16(large + u')') << true;
+        QTest::newRow("large, odd last byte") << utf16(large + u')') + 'q' << true;
         QTest::newRow("a word longer than a piece")
-            << utf16(header + QStringLiteral("A ( ") + longWord + QStringLiteral(" ) B ( 1 )"));
+            << utf16(header + QStringLiteral("A ( ") + longWord + QStringLiteral(" ) B ( 1 )"))
+            << true;
         QTest::newRow("a quoted stretch longer than a piece")
-            << utf16(header + QStringLiteral("A ( \"") + longWord + QStringLiteral("\" ) B ( 1 )"));
+            << utf16(header + QStringLiteral("A ( \"") + longWord + QStringLiteral("\" ) B ( 1 )"))
+            << true;
         QTest::newRow("quote left open at the end")
-            << utf16(large + QStringLiteral("C ( full\" ) D ( 2 ) )"));
-        QTest::newRow("unknown escape") << utf16(large + QStringLiteral("C ( a\\qb ) )"));
+            << utf16(large + QStringLiteral("C ( full\" ) D ( 2 ) )")) << true;
+        QTest::newRow("unknown escape") << utf16(large + QStringLiteral("C ( a\\qb ) )")) << true;
         QTest::newRow("unknown escape in quotes")
-            << utf16(large + QStringLiteral("C ( \"a\\qb\" ) )"));
-        QTest::newRow("too deep") << utf16(
-            header + QString(QStringLiteral("A ( ")).repeated(TokenUtils::kMaxDepth + 2));
-        QTest::newRow("empty") << utf16(QString());
-        QTest::newRow("block left open") << utf16(large);
+            << utf16(large + QStringLiteral("C ( \"a\\qb\" ) )")) << true;
+        QTest::newRow("too deep")
+            << utf16(large + QString(QStringLiteral("A ( ")).repeated(TokenUtils::kMaxDepth + 2))
+            << true;
+        QTest::newRow("small, read whole") << utf16(header + QStringLiteral("A ( 1 )")) << false;
+        QTest::newRow("block left open") << utf16(large) << true;
     }
     void fileReadAsItsText()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, inPieces);
+        QCOMPARE(bytes.size() >= TokenUtils::kReadInPiecesFrom, inPieces);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("x.eng"));
         QVERIFY(test::writeBytes(path, bytes));
@@ -327,19 +334,26 @@ private slots:
         }
     }
 
-    void realFilesReadAsTheirText()
+    // The real files, read in pieces of a few lines each, give the trees their whole
+    // texts give (those whose quotes do not pair up are read whole).
+    void realFilesReadInPieces()
     {
         QDirIterator it(QStringLiteral(KORVANE_CORPUS), {"*.eng", "*.wag"}, QDir::Files,
                         QDirIterator::Subdirectories);
         if (!it.hasNext())
             QSKIP("no real files here");
+        constexpr qsizetype kPiece = 500; // characters
+        int read = 0;
         while (it.hasNext()) {
             const QString path = it.next();
             const QString text = TextCodec::decode(test::bytesOf(path));
-            const auto escapes = TokenUtils::Escapes::AsSimulator;
-            QCOMPARE(outcome([&] { return TokenUtils::ReadFile(path, true, nullptr, escapes); }),
-                     outcome([&] { return TokenUtils::ReadText(text, true, escapes); }));
+            if (Quoting::leftOpen(text))
+                continue;
+            QCOMPARE(outcome([&] { return *TreeReader::readStrict(inPieces(text, kPiece), true); }),
+                     outcome([&] { return TreeReader::read(text, true, nullptr); }));
+            ++read;
         }
+        QVERIFY(read > 0);
     }
 
     void garbageNeverCrashes()

@@ -78,9 +78,8 @@ OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
     if (!file.open(QIODevice::ReadOnly))
         throw readError(QStringLiteral("Path/File access error: ") + iFileName);
     TextCodec::Encoding found = TextCodec::Encoding::Utf16LE;
-    // Without a layout, which keeps the text, a file in UTF-16 is read as it is decoded:
-    // a large file is not held whole beside its tree.
-    if (!layout && TextCodec::startUtf16LE(file)) {
+    // Without a layout, which keeps the text, a large file is read in pieces.
+    if (!layout && file.size() >= kReadInPiecesFrom && TextCodec::startUtf16LE(file)) {
         std::optional<OptionValue> tree;
         try {
             tree = TreeReader::readStrict(

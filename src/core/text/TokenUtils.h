@@ -23,6 +23,10 @@ public:
 
     // Deepest nesting of blocks the reader accepts; deeper input raises error 28.
     static constexpr int kMaxDepth = 1000;
+    // A file in UTF-16 this large or larger, read without a layout, is read as it is
+    // decoded so that it is not held whole beside its tree. A vehicle file is rarely larger
+    // than a tenth of this: it is read whole, which takes less time.
+    static constexpr qint64 kReadInPiecesFrom = 4 << 20; // bytes
 
     // The fixed first line of an .eng file.
     static QString header();

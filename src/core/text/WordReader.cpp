@@ -56,9 +56,7 @@ void WordReader::ReadMore()
     constexpr qsizetype kPiece = 1 << 16;
     const qsizetype rest = m_text.size() - m_position;
     const qsizetype wanted = std::max(kPiece, rest);
-    QString text;
-    text.reserve(rest + wanted);
-    text += QStringView(m_text).sliced(m_position);
+    QString text = QStringView(m_text).sliced(m_position).toString();
     m_moreLeft = m_more(text, wanted) > 0;
     m_base += m_position;
     m_tokenStart -= m_position;

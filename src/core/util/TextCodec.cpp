@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 
 namespace korvane {
@@ -120,7 +121,12 @@ bool TextCodec::startUtf16LE(QIODevice& device)
 
 qsizetype TextCodec::readUtf16LE(QIODevice& device, QString& text, qsizetype count)
 {
+    // No more room than the device holds: a small file takes no more than it needs.
+    count = std::min(count, qsizetype(device.bytesAvailable() + 1) / 2);
+    if (count <= 0)
+        return 0;
     const qsizetype start = text.size();
+    text.reserve(start + count);
     text.resize(start + count);
     char16_t* const out = reinterpret_cast<char16_t*>(text.data() + start);
     const qint64 read = device.read(reinterpret_cast<char*>(out), count * 2);
