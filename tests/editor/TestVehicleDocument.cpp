@@ -384,11 +384,16 @@ private slots:
         QCOMPARE(editing.isGivenTwice(twiceKey), givenTwice);
         QCOMPARE(reading.isGivenTwice(twiceKey), givenTwice);
 
+        // An edit, also inside a block the effective tree takes whole (Lights).
         const QString key = twiceKey.section(u' ', 0, 0) + QStringLiteral(" Mass");
-        QVERIFY(reading.setValue(key, QStringLiteral("5t")));
-        QVERIFY(editing.setValue(key, QStringLiteral("5t")));
-        QCOMPARE(TokenUtils::displayText(reading.effectiveTree()),
-                 TokenUtils::displayText(editing.effectiveTree()));
+        for (const QString& edited : {key, QStringLiteral("Wagon Lights Light X")}) {
+            QCOMPARE(reading.setValue(edited, QStringLiteral("5")),
+                     editing.setValue(edited, QStringLiteral("5")));
+            QCOMPARE(TokenUtils::displayText(reading.effectiveTree()),
+                     TokenUtils::displayText(editing.effectiveTree()));
+            QCOMPARE(TokenUtils::displayText(reading.tree()),
+                     TokenUtils::displayText(editing.tree()));
+        }
         QVERIFY(!(standardLayout ? reading.saveInStandardLayout() : reading.save()));
         QCOMPARE(reading.writeError(), QStringLiteral("the file was opened for reading only"));
         QVERIFY(reading.isModified());

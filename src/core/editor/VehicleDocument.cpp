@@ -289,12 +289,16 @@ struct VehicleDocument::Merge
             if (keepFirst)
                 continue;
             int at = existing;
+            // A document read only is never changed: its effective tree may share the
+            // blocks it takes whole with the file's own tree, as it shares the whole tree
+            // when nothing is merged.
+            OptionValue taken = document.m_purpose == Purpose::Reading ? value : deepCopy(value);
             if (existing > 0 && !collected) {
                 if (target.Value(existing).isList())
                     replaced.push_back(target.Value(existing).list());
-                target.setValue(existing, deepCopy(value));
+                target.setValue(existing, std::move(taken));
             } else {
-                target.Add(name, deepCopy(value));
+                target.Add(name, std::move(taken));
                 at = target.Count();
                 last.insert(key, at);
             }
