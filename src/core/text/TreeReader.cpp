@@ -75,7 +75,9 @@ OptionValue TreeReader::Frame::close(Finished* finished)
     if (entries.empty()) {
         const qsizetype start = pending.start();
         const qsizetype end = pending.end();
-        QString text = pending.take();
+        QString text =
+            pending.view().size() <= kShortValue ? shared(pending.view()) : pending.take();
+        pending.clear();
         if (finished) {
             finished->kind = LayoutKind::Text;
             finished->text = text;
@@ -296,7 +298,7 @@ inline void TreeReader::endBlock(OptionValue value, qsizetype close)
 inline void TreeReader::addToParent(OptionValue value)
 {
     Frame& parent = frame();
-    const QString& name = sharedName(parent.current.view());
+    const QString& name = shared(parent.current.view());
     if (m_layout) {
         parent.layoutEntries.push_back(blockEntry(name, parent.current));
         m_how = Finished();
@@ -359,14 +361,16 @@ void TreeReader::recordTop()
     top.plusAtClose = m_how.plusAtClose;
 }
 
-inline const QString& TreeReader::sharedName(QStringView name)
+thread_local std::array<QString, TreeReader::kKnownTexts> TreeReader::t_knownTexts;
+
+inline const QString& TreeReader::shared(QStringView text)
 {
-    std::size_t h = std::size_t(name.size());
-    for (const QChar c : name)
+    std::size_t h = std::size_t(text.size());
+    for (const QChar c : text)
         h = h * 31 + c.unicode();
-    QString& known = m_knownNames[h % m_knownNames.size()];
-    if (known != name)
-        known = name.toString();
+    QString& known = t_knownTexts[h % kKnownTexts];
+    if (known != text)
+        known = text.toString();
     return known;
 }
 

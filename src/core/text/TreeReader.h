@@ -111,7 +111,8 @@ private:
     LayoutEntry blockEntry(const QString& name, const TextPiece& namePiece);
     void recordTop();
 
-    const QString& sharedName(QStringView name);
+    // The text of a name, or of a short value: one copy shared by every entry that has it.
+    static const QString& shared(QStringView text);
     Frame& frame() { return m_frames[m_depth - 1]; }
     Finished* finishedRecord() { return m_layout ? &m_how : nullptr; }
     TextPiece pieceOf(QStringView token) const
@@ -132,10 +133,12 @@ private:
     Finished m_how;          // how the block that just ended was made, when recording
     OptionValue m_tree;      // the value of the outermost block, once it has ended
 
-    // Block names repeat all through a file: a small cache of the names met lets the
-    // tree share one copy of each instead of holding one per entry.
-    static constexpr std::size_t kKnownNames = 512;
-    std::array<QString, kKnownNames> m_knownNames;
+    // Names and short values ("0", "0.5", "Chain") repeat all through a file and from file
+    // to file: a small cache of those met, one per thread and kept from file to file, lets
+    // the trees share one copy of each instead of holding one per entry.
+    static constexpr std::size_t kKnownTexts = 1024;
+    static constexpr qsizetype kShortValue = 12; // characters
+    static thread_local std::array<QString, kKnownTexts> t_knownTexts;
 };
 
 } // namespace korvane
