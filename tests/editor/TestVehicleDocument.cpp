@@ -147,6 +147,59 @@ private slots:
         QCOMPARE(shown, origin);
     }
 
+    // A single value given twice in a block, counted alike in a file that includes another
+    // (which gives nothing here) and in one that includes nothing.
+    void givenTwice_data()
+    {
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("givenTwice");
+        QTest::newRow("once") << "Wagon ( Mass ( 1t ) )"
+                              << "Wagon Mass" << false;
+        QTest::newRow("twice") << "Wagon ( Mass ( 1t ) Mass ( 2t ) )"
+                               << "Wagon Mass" << true;
+        QTest::newRow("letter case aside") << "Wagon ( mass ( 1t ) \"MASS\" ( 2t ) )"
+                                           << "Wagon Mass" << true;
+        QTest::newRow("in two blocks of one name") << "Wagon ( Mass ( 1t ) ) Wagon ( Mass ( 2t ) )"
+                                                   << "Wagon Mass" << true;
+        QTest::newRow("a value, a block, a value")
+            << "Wagon ( Mass ( 1t ) Mass ( A ( 1 ) ) Mass ( 2t ) )"
+            << "Wagon Mass" << true;
+        QTest::newRow("a block, then a value") << "Wagon ( Mass ( A ( 1 ) ) Mass ( 2t ) )"
+                                               << "Wagon Mass" << false;
+        QTest::newRow("a value, then a block") << "Wagon ( Mass ( 1t ) Mass ( A ( 1 ) ) )"
+                                               << "Wagon Mass" << false;
+        QTest::newRow("the name, which the first file gives") << "Wagon ( Name ( a ) Name ( b ) )"
+                                                              << "Wagon Name" << true;
+        QTest::newRow("deeper") << "Wagon ( InertiaTensor ( Box ( 1 ) Box ( 2 ) ) )"
+                                << "Wagon InertiaTensor Box" << true;
+        // Each Coupling adds a part and is taken whole: nothing in it is given twice.
+        QTest::newRow("in a block taken whole")
+            << "Wagon ( Coupling ( Spring ( Break ( 1 ) Break ( 2 ) ) ) )"
+            << "Wagon Coupling Spring Break" << false;
+    }
+    void givenTwice()
+    {
+        QFETCH(QString, block);
+        QFETCH(QString, key);
+        QFETCH(bool, givenTwice);
+        QTemporaryDir dir;
+        writeWide(dir.filePath(QStringLiteral("empty.inc")), QStringLiteral("\r\n"));
+        for (const bool includes : {false, true}) {
+            const QString text =
+                kHeader + (includes ? QStringLiteral("include ( empty.inc )\r\n") : QString()) +
+                block;
+            const QString path = writeWide(dir.filePath(QStringLiteral("x.eng")), text);
+            for (const auto purpose :
+                 {VehicleDocument::Purpose::Editing, VehicleDocument::Purpose::Reading}) {
+                VehicleDocument document;
+                document.open(path, true, true, purpose);
+                QCOMPARE(document.problems().size(), 0);
+                QCOMPARE(document.isGivenTwice(key), givenTwice);
+            }
+        }
+    }
+
     void problems_data()
     {
         QTest::addColumn<QString>("text");
