@@ -180,6 +180,18 @@ void TestInPlace::positions()
     // The header line.
     TokenUtils::ReadText(kHeader + QStringLiteral("\r\n\r\nA ( 1 )"), true, &layout);
     QCOMPARE(layout.headerEnd(), kHeader.size());
+
+    // Block names short and long (a long one is not shared with other entries).
+    for (const qsizetype length : {1, 64, 65, 300}) {
+        const QString name(length, u'N');
+        const QString named = QStringLiteral("A ( ") + name + QStringLiteral(" ( 1 ) )");
+        const OptionValue tree = TokenUtils::ReadText(named, false, &layout);
+        QCOMPARE(TokenUtils::GetValue(tree, QStringLiteral("A ") + name).text(), u"1");
+        const auto& a = layout.blocks()[std::size_t(layout.top().block)][0];
+        const auto& inner = layout.blocks()[std::size_t(a.block)][0];
+        QCOMPARE(inner.name, name);
+        QCOMPARE(named.mid(inner.nameStart, inner.nameEnd - inner.nameStart), name);
+    }
 }
 
 void TestInPlace::positionsInSimulatorMode()
@@ -241,6 +253,12 @@ void TestInPlace::golden_data()
     QTest::newRow("CRLF") << h + "Wagon ( W\r\n\tMass ( 10t )\r\n\tSize ( 1 )\r\n)\r\n"
                           << "Wagon Mass"
                           << "20t" << h + "Wagon ( W\r\n\tMass ( 20t )\r\n\tSize ( 1 )\r\n)\r\n";
+    // Short names are shared between entries, a long one has a copy of its own.
+    const QString longName = QString(80, u'L');
+    QTest::newRow("a long block name")
+        << h + "Wagon ( W\r\n\t" + longName + " ( X ( 1 ) )\r\n)\r\n"
+        << "Wagon " + longName + " X"
+        << "2" << h + "Wagon ( W\r\n\t" + longName + " ( X ( 2 ) )\r\n)\r\n";
     QTest::newRow("LF") << kHeader + "\n\nWagon ( W\n\tMass ( 10t )\n)\n"
                         << "Wagon Mass"
                         << "20t" << kHeader + "\n\nWagon ( W\n\tMass ( 20t )\n)\n";

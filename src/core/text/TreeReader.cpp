@@ -189,7 +189,14 @@ inline QStringView TreeReader::readView()
 
 void TreeReader::readMore()
 {
-    for (Frame& f : m_frames) {
+    for (std::size_t i = 0; i < m_frames.size(); ++i) {
+        Frame& f = m_frames[i];
+        // A frame above the block being read is reset before it serves again.
+        if (i >= m_depth) {
+            f.current.clear();
+            f.pending.clear();
+            continue;
+        }
         f.current.keepOwnCopy();
         f.pending.keepOwnCopy();
     }
@@ -298,7 +305,8 @@ inline void TreeReader::endBlock(OptionValue value, qsizetype close)
 inline void TreeReader::addToParent(OptionValue value)
 {
     Frame& parent = frame();
-    const QString& name = shared(parent.current.view());
+    const QStringView written = parent.current.view();
+    const QString name = written.size() <= kLongestShared ? shared(written) : written.toString();
     if (m_layout) {
         parent.layoutEntries.push_back(blockEntry(name, parent.current));
         m_how = Finished();

@@ -138,6 +138,8 @@ private:
     // the trees share one copy of each instead of holding one per entry.
     static constexpr std::size_t kKnownTexts = 1024;
     static constexpr qsizetype kShortValue = 12; // characters
+    // A longer name has a copy of its own: the cache outlives the file.
+    static constexpr qsizetype kLongestShared = 64; // characters
     static thread_local std::array<QString, kKnownTexts> t_knownTexts;
 };
 
