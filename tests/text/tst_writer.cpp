@@ -100,6 +100,23 @@ private slots:
         QTest::newRow("line break needs quotes") << "a\r\nb"
                                                  << "\"a\r\nb\""
                                                  << "a\r\nb";
+        QTest::newRow("tab needs quotes") << "a\tb"
+                                          << "\"a\tb\""
+                                          << "a\tb";
+        QTest::newRow("plain characters low in the table") << "a!b #c $d %e &f 'g *h"
+                                                           << "a!b #c $d %e &f 'g *h"
+                                                           << "a!b #c $d %e &f 'g *h";
+        QTest::newRow("plus inside words") << "a+b +c d+"
+                                           << "a+b +c d+"
+                                           << "a+b +c d+";
+        QTest::newRow("plus as a word needs quotes") << "a + b"
+                                                     << "\"a + b\""
+                                                     << "a + b";
+        const QString numbers = QStringLiteral("357.786 161.357 22.178 ").repeated(20).trimmed();
+        QTest::newRow("long list of numbers") << numbers << numbers << numbers;
+        QTest::newRow("two blanks late in a long list")
+            << numbers + QStringLiteral("  1") << "\"" + numbers + QStringLiteral("  1\"")
+            << numbers + QStringLiteral("  1");
     }
     void text()
     {
@@ -124,6 +141,12 @@ private slots:
                                                  << "\"a(b\" ( 1 )\r\n";
         QTest::newRow("empty") << ""
                                << " ( 1 )\r\n";
+        QTest::newRow("plain characters low in the table") << "a!b#'"
+                                                           << "a!b#' ( 1 )\r\n";
+        QTest::newRow("plus inside") << "a+b"
+                                     << "a+b ( 1 )\r\n";
+        QTest::newRow("tab gets quotes") << "a\tb"
+                                         << "\"a\tb\" ( 1 )\r\n";
     }
     void names()
     {

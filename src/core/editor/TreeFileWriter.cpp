@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -58,14 +59,21 @@ bool TreeFileWriter::writeTree(QIODevice& device, const OptionValue& tree, bool 
     if (!wide)
         return writeAll(device, fileBytes(tree, wide, header, narrow));
     // Written piece by piece: a large tree is never held whole as text or bytes.
-    bool written = true;
-    QByteArray bytes = wideStart(header);
+    bool written = writeAll(device, wideStart(header));
+    QByteArray bytes;
     TokenUtils::WriteText(tree, [&](const QString& piece) {
-        TextCodec::appendUtf16LE(bytes, piece);
-        written = written && writeAll(device, bytes);
-        bytes.resize(0);
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            // The text's own characters are its UTF-16LE bytes: written without a copy.
+            written = written && writeAll(device, QByteArray::fromRawData(
+                                                      reinterpret_cast<const char*>(piece.utf16()),
+                                                      piece.size() * 2));
+        } else {
+            TextCodec::appendUtf16LE(bytes, piece);
+            written = written && writeAll(device, bytes);
+            bytes.resize(0);
+        }
     });
-    return written && writeAll(device, bytes);
+    return written;
 }
 
 void TreeFileWriter::makeBackup(const QString& path)
