@@ -14,6 +14,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace korvane {
@@ -143,8 +144,13 @@ void TokenUtils::JoinWords(QString& A, QStringView B, bool plus)
         A = B.toString();
         return;
     }
-    A += u' ';
-    A += B;
+    // One step instead of two appends: a long run of words is joined a word at a time.
+    // The text grows by more than it needs, so it is not copied again for each word.
+    const qsizetype at = A.size();
+    A.resize(at + 1 + B.size());
+    QChar* const out = A.data() + at;
+    out[0] = u' ';
+    std::copy(B.begin(), B.end(), out + 1);
 }
 
 void TokenUtils::Affecter(OptionValue& LValue, const OptionValue& RValue)
