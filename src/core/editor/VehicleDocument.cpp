@@ -475,8 +475,11 @@ void VehicleDocument::refresh()
     auto effective = std::make_shared<cOptions>();
     if (m_followIncludes || !m_hasIncludes) {
         Merge merge{*this, {}, {}, {}};
-        merge.including.insert(QFileInfo(m_path).absoluteFilePath());
-        merge.apply(*effective, m_tree, QString(), QFileInfo(m_path).absolutePath(), nullptr, 0);
+        // The absolute path is made once: for a relative path each one asks for the
+        // working folder.
+        const QString absolute = QFileInfo(m_path).absoluteFilePath();
+        merge.including.insert(absolute);
+        merge.apply(*effective, m_tree, QString(), QFileInfo(absolute).path(), nullptr, 0);
     } else {
         // The file alone: includes are not read.
         Merge merge{*this, {}, {}, {}};

@@ -75,14 +75,20 @@ Place placeOf(const Entry& root, const QString& key)
 // in such a tree.
 QString installationFolder(const QString& carFolder)
 {
-    QDir dir(carFolder);
-    const QString trainset = QFileInfo(dir.absolutePath()).dir().dirName();
-    if (!dir.cdUp() || !NameKey::sameName(trainset, "trainset"))
-        return QString();
-    const QString trains = QFileInfo(dir.absolutePath()).dir().dirName();
-    if (!dir.cdUp() || !NameKey::sameName(trains, "trains") || !dir.cdUp())
-        return QString();
-    return dir.absolutePath();
+    // Read from the path alone: the folders above a car's folder, which exists, exist too.
+    const QString path = QDir::cleanPath(QDir(carFolder).absolutePath());
+    QStringView above(path);
+    for (const char* expected : {"trainset", "trains"}) {
+        above = above.left(std::max<qsizetype>(above.lastIndexOf(u'/'), 0));
+        const qsizetype slash = above.lastIndexOf(u'/');
+        if (slash < 0 || !NameKey::sameName(above.sliced(slash + 1), QLatin1StringView(expected)))
+            return QString();
+    }
+    const qsizetype slash = above.lastIndexOf(u'/');
+    // The root keeps its separator ("/", "C:/").
+    const QStringView installation = above.left(slash);
+    return installation.isEmpty() || installation.endsWith(u':') ? above.left(slash + 1).toString()
+                                                                 : installation.toString();
 }
 
 void collect(const Entry& entry, QLatin1StringView name, QList<const Entry*>& out)
@@ -186,8 +192,12 @@ VehicleLinter::VehicleLinter(const OptionValue& config) : m_config(config)
 
 QString VehicleLinter::vehicleFolder(const VehicleDocument& document)
 {
-    const QFileInfo file(document.path());
-    QDir folder = file.absoluteDir();
+    return vehicleFolder(document, QFileInfo(document.path()).absolutePath());
+}
+
+QString VehicleLinter::vehicleFolder(const VehicleDocument& document, const QString& ownFolder)
+{
+    QDir folder(ownFolder);
     if (document.hasIncludes() && NameKey::sameName(folder.dirName(), "openrails"))
         folder.cdUp();
     return folder.absolutePath();
@@ -328,7 +338,8 @@ void VehicleLinter::checkParameters(const VehicleDocument& document, const Entry
 void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& root,
                                QList<LintFinding>& out) const
 {
-    const QString car = vehicleFolder(document);
+    const QString own = QFileInfo(document.path()).absolutePath();
+    const QString car = vehicleFolder(document, own);
     const QString installation = installationFolder(car);
     const auto missing = [this, &out](const Entry& entry, const QString& what,
                                       const QList<QPair<QString, QString>>& candidates,
@@ -355,7 +366,6 @@ void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& roo
     QList<QPair<QString, QString>> soundFolders{{car, QStringLiteral("SOUND/")}};
     if (!installation.isEmpty())
         soundFolders.append({installation, QStringLiteral("SOUND/")});
-    const QString own = QFileInfo(document.path()).absolutePath();
 
     for (const Entry& block : root.children) {
         if (NameKey::sameName(block.name, "include")) {

@@ -38,6 +38,8 @@ public:
     // The folder the vehicle's own paths start from: the file's folder, or for an
     // Open Rails override file (in the car's OpenRails folder) the car's folder.
     static QString vehicleFolder(const VehicleDocument& document);
+    // The same, the file's own folder given as an absolute path.
+    static QString vehicleFolder(const VehicleDocument& document, const QString& ownFolder);
 
 private:
     void checkEntries(const TextScanner::Entry& root, QList<LintFinding>& out) const;
