@@ -596,11 +596,13 @@ ExitCode::Meaning CommandLineTool::write(const QStringList& args)
     if (out.exists() && in.exists() && in.canonicalFilePath() == out.canonicalFilePath())
         return usageError(*m_command, QStringLiteral("the output file must not be the file read"));
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
-    const OptionValue tree = TokenUtils::ReadFile(args[0], m_header, &encoding, escapes());
+    OptionValue tree = TokenUtils::ReadFile(args[0], m_header, &encoding, escapes());
     const TextCodec::Encoding narrow =
         encoding == TextCodec::Encoding::Utf16LE ? TextCodec::Encoding::Windows1252 : encoding;
     QString why;
-    if (!TreeFileWriter::WriteTreeFile(args[1], tree, m_header, m_header, narrow, &why)) {
+    // The tree is only written: it is released while it is written.
+    if (!TreeFileWriter::WriteTreeFileAndRelease(args[1], std::move(tree), m_header, m_header,
+                                                 narrow, &why)) {
         m_err << "korvane-cli: " << args[1] << " could not be written: " << why << "\n";
         return ExitCode::FileError;
     }

@@ -4,8 +4,10 @@
 // gives.
 #include "ExpectError.h"
 #include "FailingDevice.h"
+#include "TreeDescribe.h"
 #include "editor/TreeFileWriter.h"
 #include "text/TokenUtils.h"
+#include "text/TreeTextWriter.h"
 #include "text/WordReader.h"
 #include "text/cOptions.h"
 #include "util/Error.h"
@@ -73,7 +75,11 @@ private slots:
     void plainWordsAsBefore_data();
     void plainWordsAsBefore();
     void streamedTextMatchesGetText();
+    void givenUpTreeWrittenAlike_data();
+    void givenUpTreeWrittenAlike();
+    void writeTreeFileStreams_data();
     void writeTreeFileStreams();
+    void failedWriteLeavesFilesAlone_data();
     void failedWriteLeavesFilesAlone();
     void writeStopsWhereTheDeviceFails_data();
     void writeStopsWhereTheDeviceFails();
@@ -337,8 +343,62 @@ void TestRobustness::streamedTextMatchesGetText()
     QCOMPARE(streamed, TokenUtils::GetText(tree, 0, true));
 }
 
+// A tree given up to the writer is written as a tree that is kept: each entry of its top
+// level, once written, goes to the caller in order; a tree held elsewhere too is written
+// whole and left as it was.
+void TestRobustness::givenUpTreeWrittenAlike_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("heldElsewhere");
+    QString many;
+    for (int i = 0; i < 3000; ++i)
+        many += QStringLiteral(
+                    "Wagon ( W%1 Name ( \"Old \\\"%1\\\"\" ) Sound ( ) Lights ( 1 Light ( ) ) )\r\n"
+                    "comment ( %1 ) Bare%1\r\n")
+                    .arg(i);
+    QTest::newRow("many entries, more than one piece") << many << false;
+    QTest::newRow("held elsewhere too") << many << true;
+    QTest::newRow("one entry") << QStringLiteral("Wagon ( Mass ( 1t ) )") << false;
+    QTest::newRow("a text, no list") << QStringLiteral("just words") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestRobustness::givenUpTreeWrittenAlike()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, heldElsewhere);
+    const OptionValue kept = TokenUtils::ReadText(source, false);
+    OptionValue tree = TokenUtils::ReadText(source, false);
+    const OptionValue other = heldElsewhere ? tree : OptionValue();
+    QString expected;
+    TreeTextWriter::write(kept, [&](const QString& piece) { expected += piece; });
+    QString written;
+    QStringList given;
+    TreeTextWriter::write(
+        std::move(tree), [&](const QString& piece) { written += piece; },
+        [&](OptionValue value) { given << test::describe(value); });
+    QCOMPARE(written, expected);
+    if (heldElsewhere) {
+        QVERIFY(given.isEmpty());
+        QCOMPARE(test::describe(other), test::describe(kept));
+        return;
+    }
+    QStringList values;
+    for (int i = 1; kept.isList() && i <= kept.list()->Count(); ++i)
+        values << test::describe(kept.list()->Value(i));
+    QCOMPARE(given, values);
+}
+
+void TestRobustness::writeTreeFileStreams_data()
+{
+    QTest::addColumn<bool>("release");
+    QTest::newRow("tree kept") << false;
+    QTest::newRow("tree released as it is written") << true;
+}
+
 void TestRobustness::writeTreeFileStreams()
 {
+    QFETCH(bool, release);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("big.eng"));
@@ -346,7 +406,11 @@ void TestRobustness::writeTreeFileStreams()
     for (int i = 0; i < 20000; ++i)
         source += QStringLiteral("Engine ( E%1 Name ( \"Loco %1\" ) Mass ( 80t ) )\r\n").arg(i);
     const OptionValue tree = TokenUtils::ReadText(source, false);
-    QVERIFY(TreeFileWriter::WriteTreeFile(path, tree, true, true));
+    if (release)
+        QVERIFY(TreeFileWriter::WriteTreeFileAndRelease(path, TokenUtils::ReadText(source, false),
+                                                        true, true));
+    else
+        QVERIFY(TreeFileWriter::WriteTreeFile(path, tree, true, true));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -355,8 +419,16 @@ void TestRobustness::writeTreeFileStreams()
     QCOMPARE(fileForm(TokenUtils::ReadFile(path, true)), fileForm(tree));
 }
 
+void TestRobustness::failedWriteLeavesFilesAlone_data()
+{
+    QTest::addColumn<bool>("release");
+    QTest::newRow("tree kept") << false;
+    QTest::newRow("tree released as it is written") << true;
+}
+
 void TestRobustness::failedWriteLeavesFilesAlone()
 {
+    QFETCH(bool, release);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("loco.eng"));
@@ -372,7 +444,12 @@ void TestRobustness::failedWriteLeavesFilesAlone()
     OptionValue bad = OptionValue::newList();
     bad.list()->Add(QStringLiteral("Wagon"), good);
     bad.list()->Add(QStringLiteral("Broken"), OptionValue());
-    QVERIFY(expectError(1, {}, [&] { TreeFileWriter::WriteTreeFile(path, bad, true, true); }));
+    QVERIFY(expectError(1, {}, [&] {
+        if (release)
+            TreeFileWriter::WriteTreeFileAndRelease(path, std::move(bad), true, true);
+        else
+            TreeFileWriter::WriteTreeFile(path, bad, true, true);
+    }));
     QVERIFY(!QFile::exists(path + QStringLiteral(".bak")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);

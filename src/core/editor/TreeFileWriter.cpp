@@ -3,6 +3,7 @@
 
 #include "text/InPlaceWriter.h"
 #include "text/TokenUtils.h"
+#include "text/TreeTextWriter.h"
 #include "util/Error.h"
 #include "util/FileAttributes.h"
 #include "util/System.h"
@@ -13,7 +14,11 @@
 #include <QSysInfo>
 #include <QTemporaryFile>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace korvane {
 
@@ -40,7 +45,78 @@ QByteArray wideStart(bool header)
     return bytes;
 }
 
+// Releases what it is given on a thread of its own: freeing a large tree's hundreds of
+// thousands of entries takes as long as writing a good part of it, and the writer need not
+// wait for it. The destructor waits until everything given is released.
+class Releaser
+{
+public:
+    Releaser() : m_thread([this] { run(); }) {}
+    ~Releaser()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    Releaser(const Releaser&) = delete;
+    Releaser& operator=(const Releaser&) = delete;
+
+    void release(OptionValue value)
+    {
+        // Woken for a batch, not for each value: a wake costs the writer a system call.
+        constexpr std::size_t kBatch = 64;
+        bool wake = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_given.push_back(std::move(value));
+            wake = m_given.size() >= kBatch;
+        }
+        if (wake)
+            m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_done || !m_given.empty(); });
+            std::vector<OptionValue> given = std::move(m_given);
+            m_given.clear();
+            const bool done = m_done;
+            lock.unlock();
+            given.clear(); // the release itself, while the writer goes on
+            lock.lock();
+            if (done && m_given.empty())
+                return;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<OptionValue> m_given;
+    bool m_done = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
 } // namespace
+
+bool TreeFileWriter::writePiece(QIODevice& device, const QString& piece, QByteArray& bytes)
+{
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        // The text's own characters are its UTF-16LE bytes: written without a copy.
+        return writeAll(device,
+                        QByteArray::fromRawData(reinterpret_cast<const char*>(piece.utf16()),
+                                                piece.size() * 2));
+    }
+    TextCodec::appendUtf16LE(bytes, piece);
+    const bool written = writeAll(device, bytes);
+    bytes.resize(0);
+    return written;
+}
 
 bool TreeFileWriter::writeAll(QIODevice& device, const QByteArray& bytes)
 {
@@ -61,18 +137,8 @@ bool TreeFileWriter::writeTree(QIODevice& device, const OptionValue& tree, bool 
     // Written piece by piece: a large tree is never held whole as text or bytes.
     bool written = writeAll(device, wideStart(header));
     QByteArray bytes;
-    TokenUtils::WriteText(tree, [&](const QString& piece) {
-        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-            // The text's own characters are its UTF-16LE bytes: written without a copy.
-            written = written && writeAll(device, QByteArray::fromRawData(
-                                                      reinterpret_cast<const char*>(piece.utf16()),
-                                                      piece.size() * 2));
-        } else {
-            TextCodec::appendUtf16LE(bytes, piece);
-            written = written && writeAll(device, bytes);
-            bytes.resize(0);
-        }
-    });
+    TokenUtils::WriteText(
+        tree, [&](const QString& piece) { written = written && writePiece(device, piece, bytes); });
     return written;
 }
 
@@ -188,6 +254,26 @@ bool TreeFileWriter::WriteTreeFile(const QString& path, const OptionValue& tree,
 {
     return saveFile(path, errorString,
                     [&](QSaveFile& file) { return writeTree(file, tree, wide, header, narrow); });
+}
+
+bool TreeFileWriter::WriteTreeFileAndRelease(const QString& path, OptionValue tree, bool wide,
+                                             bool header, TextCodec::Encoding narrow,
+                                             QString* errorString)
+{
+    if (!wide)
+        return WriteTreeFile(path, tree, wide, header, narrow, errorString);
+    // Declared first, so that its release also runs while the file is synced and renamed,
+    // and is waited for last.
+    Releaser releaser;
+    return saveFile(path, errorString, [&](QSaveFile& file) {
+        bool written = writeAll(file, wideStart(header));
+        QByteArray bytes;
+        TreeTextWriter::write(
+            std::move(tree),
+            [&](const QString& piece) { written = written && writePiece(file, piece, bytes); },
+            [&releaser](OptionValue entry) { releaser.release(std::move(entry)); });
+        return written;
+    });
 }
 
 bool TreeFileWriter::saveFile(const QString& path, QString* errorString,

@@ -59,6 +59,14 @@ public:
                               TextCodec::Encoding narrow = TextCodec::Encoding::Windows1252,
                               QString* errorString = nullptr);
 
+    // The same for a tree the caller gives up (a program that only writes it): a wide
+    // file's tree is released on another thread, an entry of its top level at a time, while
+    // the rest is written.
+    static bool
+    WriteTreeFileAndRelease(const QString& path, OptionValue tree, bool wide, bool header,
+                            TextCodec::Encoding narrow = TextCodec::Encoding::Windows1252,
+                            QString* errorString = nullptr);
+
     // The bytes WriteTreeFile puts into the file.
     static QByteArray fileBytes(const OptionValue& tree, bool wide, bool header,
                                 TextCodec::Encoding narrow = TextCodec::Encoding::Windows1252);
@@ -84,6 +92,8 @@ private:
     // rest; only the write that takes nothing tells why (a full disk), in the device's
     // errorString.
     static bool writeAll(QIODevice& device, const QByteArray& bytes);
+    // Writes a piece of an .eng file's text as UTF-16LE; `bytes` is room to reuse.
+    static bool writePiece(QIODevice& device, const QString& piece, QByteArray& bytes);
     // Replaces the file at `path` with what `writeContent` writes: never over a device or a
     // pipe, with the file's mode, owner and group, the previous file as its backup.
     static bool saveFile(const QString& path, QString* errorString,

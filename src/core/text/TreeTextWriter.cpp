@@ -249,6 +249,74 @@ void TreeTextWriter::write(const OptionValue& tree, const Sink& write)
         write(out);
 }
 
+void TreeTextWriter::write(OptionValue tree, const Sink& write,
+                           const std::function<void(OptionValue)>& written)
+{
+    // Only a list that nobody else holds may be taken apart as it is written.
+    if (!tree.isList() || tree.list().use_count() != 1) {
+        TreeTextWriter::write(tree, write);
+        return;
+    }
+    cOptions& list = *tree.list();
+    QString out;
+    out.reserve(kWritePiece + kWritePiece / 4);
+    for (int i = 1; i <= list.Count(); ++i) {
+        appendEntry(out, list.Name(i), list.Value(i), 0, true, &write);
+        written(list.Value(i));
+        list.setValue(i, OptionValue());
+        if (out.size() >= kWritePiece) {
+            write(out);
+            out.resize(0); // keeps its room for the next piece
+        }
+    }
+    if (!out.isEmpty())
+        write(out);
+}
+
+void TreeTextWriter::appendEntry(QString& out, const QString& name, const OptionValue& v, int level,
+                                 bool forFile, const Sink* flush)
+{
+    const bool empty = (v.isText() && v.text().isEmpty()) || (v.isList() && v.list()->Count() == 0);
+    const bool plainName = isPlainWords(name, true);
+    if (level <= manyTabs().size() && plainName && v.isText() &&
+        (empty || !forFile || isPlainWords(v.text(), false) || isSimpleQuoted(v.text()))) {
+        // Most lines: a plain name, alone or with a text that is written as it stands.
+        const QStringView tabs = QStringView(manyTabs()).left(level);
+        if (empty)
+            appendLine(out, {tabs, name, u" \r\n"});
+        else
+            appendLine(out, {tabs, name, u" ( ", v.text(), u" )\r\n"});
+    } else {
+        appendTabs(out, level);
+        if (empty) {
+            // A bare word stands alone on its line, followed by one blank.
+            if (name.isEmpty()) {
+                out += TokenText::crLf();
+            } else {
+                if (forFile)
+                    appendFileFormText(out, name, level + 1);
+                else
+                    out += name;
+                out += QStringLiteral(" \r\n");
+            }
+        } else if (v.isText()) {
+            appendWrittenName(out, name, forFile);
+            out += QStringLiteral(" ( ");
+            if (forFile)
+                appendFileFormText(out, v.text(), level + 1);
+            else
+                out += v.text();
+            out += QStringLiteral(" )\r\n");
+        } else {
+            appendWrittenName(out, name, forFile);
+            out += QStringLiteral(" (");
+            if (!v.isNothing())
+                appendText(out, v, level + 1, forFile, flush);
+            out += QStringLiteral(")\r\n");
+        }
+    }
+}
+
 void TreeTextWriter::appendText(QString& out, const OptionValue& value, int level, bool forFile,
                                 const Sink* flush)
 {
@@ -282,48 +350,7 @@ void TreeTextWriter::appendText(QString& out, const OptionValue& value, int leve
     if (level > 0)
         out += TokenText::crLf();
     for (int i = 1; i <= list.Count(); ++i) {
-        const OptionValue& v = list.Value(i);
-        const QString& name = list.Name(i);
-        const bool empty =
-            (v.isText() && v.text().isEmpty()) || (v.isList() && v.list()->Count() == 0);
-        const bool plainName = isPlainWords(name, true);
-        if (level <= manyTabs().size() && plainName && v.isText() &&
-            (empty || !forFile || isPlainWords(v.text(), false) || isSimpleQuoted(v.text()))) {
-            // Most lines: a plain name, alone or with a text that is written as it stands.
-            const QStringView tabs = QStringView(manyTabs()).left(level);
-            if (empty)
-                appendLine(out, {tabs, name, u" \r\n"});
-            else
-                appendLine(out, {tabs, name, u" ( ", v.text(), u" )\r\n"});
-        } else {
-            appendTabs(out, level);
-            if (empty) {
-                // A bare word stands alone on its line, followed by one blank.
-                if (name.isEmpty()) {
-                    out += TokenText::crLf();
-                } else {
-                    if (forFile)
-                        appendFileFormText(out, name, level + 1);
-                    else
-                        out += name;
-                    out += QStringLiteral(" \r\n");
-                }
-            } else if (v.isText()) {
-                appendWrittenName(out, name, forFile);
-                out += QStringLiteral(" ( ");
-                if (forFile)
-                    appendFileFormText(out, v.text(), level + 1);
-                else
-                    out += v.text();
-                out += QStringLiteral(" )\r\n");
-            } else {
-                appendWrittenName(out, name, forFile);
-                out += QStringLiteral(" (");
-                if (!v.isNothing())
-                    appendText(out, v, level + 1, forFile, flush);
-                out += QStringLiteral(")\r\n");
-            }
-        }
+        appendEntry(out, list.Name(i), list.Value(i), level, forFile, flush);
         if (flush && out.size() >= kWritePiece) {
             (*flush)(out);
             out.resize(0); // keeps its room for the next piece
