@@ -104,17 +104,25 @@ private:
 
 } // namespace
 
-bool TreeFileWriter::writePiece(QIODevice& device, const QString& piece, QByteArray& bytes)
+bool TreeFileWriter::writeWide(QIODevice& device, bool header,
+                               const std::function<void(const TreeTextWriter::Sink&)>& writeText)
 {
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        // The text's own characters are its UTF-16LE bytes: written without a copy.
-        return writeAll(device,
-                        QByteArray::fromRawData(reinterpret_cast<const char*>(piece.utf16()),
-                                                piece.size() * 2));
-    }
-    TextCodec::appendUtf16LE(bytes, piece);
-    const bool written = writeAll(device, bytes);
-    bytes.resize(0);
+    bool written = writeAll(device, wideStart(header));
+    QByteArray bytes;
+    writeText([&](const QString& piece) {
+        if (!written)
+            return;
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            // The text's own characters are its UTF-16LE bytes: written without a copy.
+            written = writeAll(device,
+                               QByteArray::fromRawData(reinterpret_cast<const char*>(piece.utf16()),
+                                                       piece.size() * 2));
+        } else {
+            TextCodec::appendUtf16LE(bytes, piece);
+            written = writeAll(device, bytes);
+            bytes.resize(0);
+        }
+    });
     return written;
 }
 
@@ -135,11 +143,8 @@ bool TreeFileWriter::writeTree(QIODevice& device, const OptionValue& tree, bool 
     if (!wide)
         return writeAll(device, fileBytes(tree, wide, header, narrow));
     // Written piece by piece: a large tree is never held whole as text or bytes.
-    bool written = writeAll(device, wideStart(header));
-    QByteArray bytes;
-    TokenUtils::WriteText(
-        tree, [&](const QString& piece) { written = written && writePiece(device, piece, bytes); });
-    return written;
+    return writeWide(device, header,
+                     [&](const TreeTextWriter::Sink& sink) { TokenUtils::WriteText(tree, sink); });
 }
 
 void TreeFileWriter::makeBackup(const QString& path)
@@ -266,13 +271,11 @@ bool TreeFileWriter::WriteTreeFileAndRelease(const QString& path, OptionValue tr
     // and is waited for last.
     Releaser releaser;
     return saveFile(path, errorString, [&](QSaveFile& file) {
-        bool written = writeAll(file, wideStart(header));
-        QByteArray bytes;
-        TreeTextWriter::write(
-            std::move(tree),
-            [&](const QString& piece) { written = written && writePiece(file, piece, bytes); },
-            [&releaser](OptionValue entry) { releaser.release(std::move(entry)); });
-        return written;
+        return writeWide(file, header, [&](const TreeTextWriter::Sink& sink) {
+            TreeTextWriter::write(std::move(tree), sink, [&releaser](OptionValue entry) {
+                releaser.release(std::move(entry));
+            });
+        });
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "text/OptionValue.h"
 #include "text/TextLayout.h"
+#include "text/TreeTextWriter.h"
 #include "util/TextCodec.h"
 
 #include <QString>
@@ -92,8 +93,10 @@ private:
     // rest; only the write that takes nothing tells why (a full disk), in the device's
     // errorString.
     static bool writeAll(QIODevice& device, const QByteArray& bytes);
-    // Writes a piece of an .eng file's text as UTF-16LE; `bytes` is room to reuse.
-    static bool writePiece(QIODevice& device, const QString& piece, QByteArray& bytes);
+    // Writes an .eng file's mark and header, then the text `writeText` gives piece by piece,
+    // as UTF-16LE; false from the first write the device refuses.
+    static bool writeWide(QIODevice& device, bool header,
+                          const std::function<void(const TreeTextWriter::Sink&)>& writeText);
     // Replaces the file at `path` with what `writeContent` writes: never over a device or a
     // pipe, with the file's mode, owner and group, the previous file as its backup.
     static bool saveFile(const QString& path, QString* errorString,

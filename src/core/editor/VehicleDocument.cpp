@@ -95,7 +95,7 @@ bool hasNormalName(QStringView name, const QString& normal)
 // True when `name` is `expected` (lower-case ASCII) once normalized, without a copy.
 bool isName(const QString& name, const char* expected)
 {
-    return bareName(name).compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+    return NameKey::sameName(bareName(name), QLatin1StringView(expected));
 }
 
 // The last entry of a list with that name, 0 for none.

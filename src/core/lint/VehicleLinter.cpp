@@ -190,11 +190,6 @@ VehicleLinter::VehicleLinter(const OptionValue& config) : m_config(config)
         m_parameters.append({item.name, Traitement::definitionAt(config, item.position)});
 }
 
-QString VehicleLinter::vehicleFolder(const VehicleDocument& document)
-{
-    return vehicleFolder(document, QFileInfo(document.path()).absolutePath());
-}
-
 QString VehicleLinter::vehicleFolder(const VehicleDocument& document, const QString& ownFolder)
 {
     QDir folder(ownFolder);

@@ -35,10 +35,9 @@ public:
     // Checks a text already read; `document` is the same file opened (its values).
     QList<LintFinding> checkText(const QString& text, const VehicleDocument& document) const;
 
-    // The folder the vehicle's own paths start from: the file's folder, or for an
-    // Open Rails override file (in the car's OpenRails folder) the car's folder.
-    static QString vehicleFolder(const VehicleDocument& document);
-    // The same, the file's own folder given as an absolute path.
+    // The folder the vehicle's own paths start from: the file's folder (`ownFolder`, an
+    // absolute path), or for an Open Rails override file (in the car's OpenRails folder) the
+    // car's folder.
     static QString vehicleFolder(const VehicleDocument& document, const QString& ownFolder);
 
 private:

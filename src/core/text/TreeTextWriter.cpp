@@ -20,6 +20,23 @@ namespace {
 // Characters of text that write() gathers before handing them on.
 constexpr qsizetype kWritePiece = 128 * 1024;
 
+// A text to write a piece into, with room for a piece and the line that ends it.
+QString pieceRoom()
+{
+    QString out;
+    out.reserve(kWritePiece + kWritePiece / 4);
+    return out;
+}
+
+// The text made so far goes to `write` once it has grown to a piece.
+void flushLarge(QString& out, const TreeTextWriter::Sink& write)
+{
+    if (out.size() < kWritePiece)
+        return;
+    write(out);
+    out.resize(0); // keeps its room for the next piece
+}
+
 QString tabs(int level)
 {
     return QString(level, u'\t');
@@ -242,8 +259,7 @@ QString TreeTextWriter::displayText(const OptionValue& value)
 
 void TreeTextWriter::write(const OptionValue& tree, const Sink& write)
 {
-    QString out;
-    out.reserve(kWritePiece + kWritePiece / 4);
+    QString out = pieceRoom();
     appendText(out, tree, 0, true, &write);
     if (!out.isEmpty())
         write(out);
@@ -258,16 +274,12 @@ void TreeTextWriter::write(OptionValue tree, const Sink& write,
         return;
     }
     cOptions& list = *tree.list();
-    QString out;
-    out.reserve(kWritePiece + kWritePiece / 4);
+    QString out = pieceRoom();
     for (int i = 1; i <= list.Count(); ++i) {
         appendEntry(out, list.Name(i), list.Value(i), 0, true, &write);
         written(list.Value(i));
         list.setValue(i, OptionValue());
-        if (out.size() >= kWritePiece) {
-            write(out);
-            out.resize(0); // keeps its room for the next piece
-        }
+        flushLarge(out, write);
     }
     if (!out.isEmpty())
         write(out);
@@ -351,10 +363,8 @@ void TreeTextWriter::appendText(QString& out, const OptionValue& value, int leve
         out += TokenText::crLf();
     for (int i = 1; i <= list.Count(); ++i) {
         appendEntry(out, list.Name(i), list.Value(i), level, forFile, flush);
-        if (flush && out.size() >= kWritePiece) {
-            (*flush)(out);
-            out.resize(0); // keeps its room for the next piece
-        }
+        if (flush)
+            flushLarge(out, *flush);
     }
     if (level > 0)
         appendTabs(out, level - 1);

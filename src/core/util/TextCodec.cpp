@@ -94,21 +94,13 @@ QString TextCodec::decode(const QByteArray& bytes, Encoding* encoding)
 
 QString TextCodec::decode(QIODevice& device, Encoding* encoding)
 {
-    const QByteArray mark = device.peek(2);
-    if (mark.size() < 2 || uchar(mark[0]) != 0xFF || uchar(mark[1]) != 0xFE ||
-        device.isSequential())
+    if (!startUtf16LE(device))
         return decode(device.readAll(), encoding);
     // UTF-16LE is read straight into the text: a large file is not held twice.
     if (encoding)
         *encoding = Encoding::Utf16LE;
-    device.skip(2);
-    const qsizetype units = (device.size() - device.pos()) / 2;
-    QString text(units, Qt::Uninitialized);
-    const qint64 read = device.read(reinterpret_cast<char*>(text.data()), units * 2);
-    if (read < 0)
-        return QString();
-    text.truncate(read / 2); // a last odd byte is no character
-    qFromLittleEndian<char16_t>(text.constData(), text.size(), text.data());
+    QString text;
+    readUtf16LE(device, text, (device.size() - device.pos() + 1) / 2);
     return text;
 }
 
