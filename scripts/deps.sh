@@ -4,7 +4,7 @@
 # Usage: scripts/deps.sh [build|test|bench|fuzz]
 set -euo pipefail
 
-packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev)
+packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libmimalloc-dev)
 if [ "${1:-build}" = test ]; then
     packages+=(xvfb xauth xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
         libglib2.0-bin python3-aiosmtpd appstream hicolor-icon-theme dpkg-dev file lintian)

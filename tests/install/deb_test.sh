@@ -35,8 +35,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] && pass "Version: $version" || fail "Version: $(field Version)"
 depends=$(field Depends)
 # The libraries the programs link, and the platform plugin the window needs to open.
-for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6concurrent6 \
-    qt6-qpa-plugins; do
+deps=(libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6concurrent6
+    qt6-qpa-plugins)
+# korvane-cli's allocator, unless it was built without it.
+if objdump -p "$build/app/korvane-cli/korvane-cli" | grep -q 'NEEDED.*libmimalloc'; then
+    deps+=(libmimalloc2.0)
+fi
+for dep in "${deps[@]}"; do
     if [[ ", $depends," == *", $dep "* || ", $depends," == *", $dep,"* ]]; then
         pass "depends on $dep"
     else
