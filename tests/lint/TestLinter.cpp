@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "lint/TextScanner.h"
 #include "lint/VehicleLinter.h"
 #include "nls/NLS_Support.h"
+#include "text/TokenSpans.h"
 #include "text/TokenUtils.h"
+#include "util/Error.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +39,38 @@ QStringList summary(const QList<LintFinding>& findings)
                    .arg(f.line)
                    .arg(f.column)
                    .arg(f.severityName(), f.rule);
+    return out;
+}
+
+// A scan's findings and outline, every place included, as lines of text.
+QStringList describeScan(const TextScanner& scanner)
+{
+    QStringList out;
+    for (const LintFinding& f : scanner.findings())
+        out << QStringLiteral("finding %1:%2 %3 %4 %5")
+                   .arg(f.line)
+                   .arg(f.column)
+                   .arg(f.severityName(), f.rule, f.message);
+    const std::function<void(const TextScanner::Entry&, int)> entry =
+        [&](const TextScanner::Entry& e, int depth) {
+            QString line = QStringLiteral("%1%2 %3:%4 closed %5:%6 |")
+                               .arg(QString(depth, u' '))
+                               .arg(e.name)
+                               .arg(e.place.line)
+                               .arg(e.place.column)
+                               .arg(e.closedAt.line)
+                               .arg(e.closedAt.column);
+            for (const TextScanner::Word& w : e.words)
+                line += QStringLiteral(" [%1%2 %3:%4]")
+                            .arg(w.quoted ? QStringLiteral("q:") : QString())
+                            .arg(w.text)
+                            .arg(w.place.line)
+                            .arg(w.place.column);
+            out << line;
+            for (const TextScanner::Entry& child : e.children)
+                entry(child, depth + 1);
+        };
+    entry(scanner.outline(), 0);
     return out;
 }
 
@@ -117,6 +153,44 @@ private slots:
         writeText(path, text);
         const VehicleLinter linter(TokenUtils::ReadText(QString::fromLatin1(kConfig), false));
         QCOMPARE(summary(linter.checkFile(path)), expected);
+    }
+
+    // The scanner takes its tokens from the reader's reading when that reading was strict:
+    // the same findings and outline, places included, as when it cuts the text itself.
+    void scannerTakesReaderTokens()
+    {
+        const QString alphabet = QStringLiteral("ab  \n\t()()\"\"\\+nq\r");
+        QRandomGenerator random(16);
+        int fromTokens = 0;
+        constexpr int kTexts = 20000;
+        for (int i = 0; i < kTexts; ++i) {
+            QString text =
+                i % 3 == 0 ? QStringLiteral("SIMISA@@@@@@@@@@JINX0D0t______\r\n") : QString();
+            const int length = random.bounded(1, 40);
+            for (int c = 0; c < length; ++c)
+                text += alphabet[random.bounded(alphabet.size())];
+            const bool header = i % 2 == 0;
+            TokenSpans spans;
+            try {
+                TokenUtils::ReadText(text, header, TokenUtils::Escapes::AsSimulator, nullptr,
+                                     &spans);
+            } catch (const Error&) {
+                // Nesting too deep cannot happen here; any other refusal leaves the spans
+                // incomplete, which the scanner tells.
+            }
+            fromTokens += spans.covers(text) ? 1 : 0;
+            TextScanner cut;
+            cut.scan(text);
+            TextScanner taken;
+            taken.scan(text, &spans);
+            const QStringList expected = describeScan(cut);
+            const QStringList found = describeScan(taken);
+            QVERIFY2(found == expected,
+                     qPrintable(QStringLiteral("text \u00ab%1\u00bb\nfrom tokens:\n%2\ncut:\n%3")
+                                    .arg(text, found.join(u'\n'), expected.join(u'\n'))));
+        }
+        // Most texts were read strictly: the test is about them.
+        QVERIFY2(fromTokens > kTexts / 4, qPrintable(QString::number(fromTokens)));
     }
 
     // Files the vehicle names, looked for where the simulator looks (letter case aside).

@@ -42,4 +42,11 @@ QString PreparedParameter::key() const
     return m_pattern ? m_pattern->key() : QString();
 }
 
+std::optional<ParameterEdit::Editor> PreparedParameter::editor() const
+{
+    if (!m_pattern)
+        return std::nullopt;
+    return m_pattern->editor();
+}
+
 } // namespace korvane

@@ -30,6 +30,8 @@ public:
     QString shownValue(const ParameterEdit::FileValue& value) const;
     // The key the parameter edits.
     QString key() const;
+    // How the window edits it; nothing when the definition could not be read.
+    std::optional<ParameterEdit::Editor> editor() const;
 
 private:
     QString m_name;

@@ -430,11 +430,11 @@ void VehicleDocument::open(const QString& path, bool header, bool followIncludes
 
 void VehicleDocument::openText(const QString& path, const QString& text,
                                TextCodec::Encoding encoding, bool header, bool followIncludes,
-                               Purpose purpose)
+                               Purpose purpose, TokenSpans* spans)
 {
     TextLayout layout;
     OptionValue tree = TokenUtils::ReadText(text, header, escapesFor(header),
-                                            purpose == Purpose::Editing ? &layout : nullptr);
+                                            purpose == Purpose::Editing ? &layout : nullptr, spans);
     m_purpose = purpose;
     adopt(path, tree, std::move(layout), encoding, header, followIncludes);
 }

@@ -3,6 +3,7 @@
 
 #include "text/OptionValue.h"
 #include "text/TextLayout.h"
+#include "text/TokenSpans.h"
 #include "util/TextCodec.h"
 
 #include <QHash>
@@ -50,10 +51,11 @@ public:
     // include is a problem of the document, never an error.
     void open(const QString& path, bool header = true, bool followIncludes = true,
               Purpose purpose = Purpose::Editing);
-    // The same with the file's text already read and decoded (the linter reads it once).
+    // The same with the file's text already read and decoded (the linter reads it once);
+    // `spans`, when given, receives where the text's tokens stand (see TokenSpans).
     void openText(const QString& path, const QString& text, TextCodec::Encoding encoding,
                   bool header = true, bool followIncludes = true,
-                  Purpose purpose = Purpose::Editing);
+                  Purpose purpose = Purpose::Editing, TokenSpans* spans = nullptr);
     bool isOpen() const { return !m_path.isEmpty(); }
 
     const QString& path() const { return m_path; }

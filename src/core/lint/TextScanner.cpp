@@ -5,6 +5,8 @@
 #include "text/Quoting.h"
 #include "text/WordReader.h"
 
+#include <array>
+
 namespace korvane {
 
 namespace {
@@ -50,7 +52,79 @@ void TextScanner::advance()
     ++m_position;
 }
 
-TextScanner::Token TextScanner::next()
+inline TextScanner::Token TextScanner::next()
+{
+    return m_spans ? nextSpan() : nextInText();
+}
+
+void TextScanner::moveTo(qsizetype position)
+{
+    const QChar* const data = m_text.data();
+    for (qsizetype i = m_position; i < position; ++i) {
+        if (data[i] == u'\n') {
+            ++m_line;
+            m_lineStart = i + 1;
+        }
+    }
+    m_position = position;
+}
+
+TextScanner::Token TextScanner::nextSpan()
+{
+    const std::vector<TokenSpans::Span>& spans = *m_spans;
+    if (m_nextSpan == spans.size()) {
+        moveTo(m_text.size());
+        return {Kind::End, {}, here()};
+    }
+    const TokenSpans::Span span = spans[m_nextSpan++];
+    moveTo(span.start);
+    const Place start = here();
+    const QStringView raw = m_text.sliced(span.start, span.end - span.start);
+    m_position = span.end;
+    if (raw.size() == 1 && WordReader::isParenthesis(raw[0]))
+        return {raw[0] == u'(' ? Kind::Open : Kind::Close, raw, start};
+    if (span.plain)
+        return {Kind::Word, raw, start};
+    // The strict reading accepted the word: its escapes are known ones and its quoted
+    // stretches close. A quote that opens a stretch inside it is still worth a finding.
+    // Line feeds (in quoted stretches) are counted on the way.
+    static constexpr auto kNotPlain = [] {
+        std::array<bool, u'\\' + 1> table{};
+        table[u'\n'] = table[u'"'] = table[u'\\'] = true;
+        return table;
+    }();
+    const QChar* const data = m_text.data();
+    bool quoted = false;
+    for (qsizetype i = span.start; i < span.end; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c > u'\\' || !kNotPlain[c])
+            continue;
+        if (c == u'\n') {
+            ++m_line;
+            m_lineStart = i + 1;
+        } else if (c == u'\\') {
+            if (i + 1 < span.end && !WordReader::isKnownEscape(data[i + 1])) {
+                m_spansMisled = true;
+                return {Kind::End, {}, start};
+            }
+            ++i;
+        } else {
+            if (!quoted && i > span.start)
+                add({m_line, int(i - m_lineStart) + 1}, LintFinding::Severity::Warning,
+                    QStringLiteral("a quote inside a word: the simulator ends the word here and "
+                                   "drops the quote"),
+                    "quote-in-word");
+            quoted = !quoted;
+        }
+    }
+    if (quoted) {
+        m_spansMisled = true;
+        return {Kind::End, {}, start};
+    }
+    return {Kind::Word, raw, start};
+}
+
+TextScanner::Token TextScanner::nextInText()
 {
     const qsizetype length = m_text.size();
     const QChar* const data = m_text.data();
@@ -189,7 +263,14 @@ void TextScanner::closeFallenOut()
     m_fallenNames.clear();
 }
 
-void TextScanner::scan(const QString& text)
+void TextScanner::scan(const QString& text, const TokenSpans* spans)
+{
+    if (spans && spans->covers(text) && run(text, &spans->spans()))
+        return;
+    run(text, nullptr);
+}
+
+bool TextScanner::run(const QString& text, const std::vector<TokenSpans::Span>* spans)
 {
     m_source = text;
     m_text = m_source;
@@ -197,7 +278,11 @@ void TextScanner::scan(const QString& text)
     m_lineStart = 0;
     m_line = 1;
     m_quotesAreLiteral = false;
-    m_simulator = Quoting::leftOpen(text);
+    m_spans = spans;
+    m_nextSpan = 0;
+    m_spansMisled = false;
+    // The spans are those of a strict reading, whose quotes pair up.
+    m_simulator = !spans && Quoting::leftOpen(text);
     m_root = Entry();
     m_words.clear();
     // Most tokens of a file are words of an entry.
@@ -326,6 +411,8 @@ void TextScanner::scan(const QString& text)
     }
     placeWords(m_root);
     m_text = QStringView();
+    m_spans = nullptr;
+    return !m_spansMisled;
 }
 
 void TextScanner::placeWords(Entry& entry)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "lint/LintFinding.h"
+#include "text/TokenSpans.h"
 
 #include <QList>
 #include <QString>
@@ -57,7 +58,9 @@ public:
         qsizetype m_wordCount = 0;
     };
 
-    void scan(const QString& text);
+    // Scans `text`. Given the spans of the reader's reading of that same text, it takes the
+    // tokens from them instead of cutting the text again (when they cover the text).
+    void scan(const QString& text, const TokenSpans* spans = nullptr);
 
     const QList<LintFinding>& findings() const { return m_findings; }
     // The top level of the text: the vehicle's blocks are its children.
@@ -83,7 +86,15 @@ private:
         Place place;
     };
 
+    // One scan of the text, its tokens cut here or taken from `spans`. False when the spans
+    // hold a token the strict reading would not have accepted: the text is then to be cut
+    // here.
+    bool run(const QString& text, const std::vector<TokenSpans::Span>* spans);
     Token next();
+    Token nextInText();
+    Token nextSpan();
+    // Moves to `position`, ahead of the current one, counting the line feeds passed.
+    void moveTo(qsizetype position);
     void advance();
     Place here() const { return {m_line, int(m_position - m_lineStart) + 1}; }
     void add(Place place, LintFinding::Severity severity, const QString& message, const char* rule);
@@ -99,6 +110,10 @@ private:
     int m_line = 1;
     bool m_simulator = false;
     bool m_quotesAreLiteral = false;
+    // The reader's tokens, when taken from it, and the next one.
+    const std::vector<TokenSpans::Span>* m_spans = nullptr;
+    std::size_t m_nextSpan = 0;
+    bool m_spansMisled = false;
 
     Entry m_root;
     // Every entry's words, each entry's together: no list of its own for each of them.

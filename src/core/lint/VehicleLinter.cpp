@@ -186,8 +186,15 @@ VehicleLinter::VehicleLinter(const OptionValue& config) : m_config(config)
 {
     SortedParameterList list;
     Traitement::FillParameterList(config, list);
-    for (const SortedParameterList::Item& item : list.items())
-        m_parameters.append({item.name, Traitement::definitionAt(config, item.position)});
+    for (const SortedParameterList::Item& item : list.items()) {
+        PreparedParameter parameter(item.name, Traitement::definitionAt(config, item.position));
+        // The rule is about numbers and their units: the values of other parameters are not
+        // looked at in every file.
+        const std::optional<ParameterEdit::Editor> editor = parameter.editor();
+        if (editor && *editor != ParameterEdit::Editor::NumberAndUnit)
+            continue;
+        m_parameters.append(std::move(parameter));
+    }
 }
 
 QString VehicleLinter::vehicleFolder(const VehicleDocument& document, const QString& ownFolder)
@@ -210,8 +217,12 @@ QList<LintFinding> VehicleLinter::checkFile(const QString& path, bool header) co
     TextCodec::Encoding encoding = TextCodec::Encoding::Utf16LE;
     const QString text = TextCodec::decode(file, &encoding);
     VehicleDocument document;
+    // The scanner takes the tokens from the document's reading instead of cutting the text
+    // again.
+    TokenSpans spans;
     try {
-        document.openText(path, text, encoding, header, true, VehicleDocument::Purpose::Reading);
+        document.openText(path, text, encoding, header, true, VehicleDocument::Purpose::Reading,
+                          &spans);
     } catch (const Error& e) {
         // A text the reader refuses (nesting too deep): its own findings still help.
         TextScanner scanner;
@@ -224,14 +235,14 @@ QList<LintFinding> VehicleLinter::checkFile(const QString& path, bool header) co
                           QStringLiteral("unreadable")});
         return findings;
     }
-    return checkText(text, document);
+    return checkText(text, document, &spans);
 }
 
-QList<LintFinding> VehicleLinter::checkText(const QString& text,
-                                            const VehicleDocument& document) const
+QList<LintFinding> VehicleLinter::checkText(const QString& text, const VehicleDocument& document,
+                                            const TokenSpans* spans) const
 {
     TextScanner scanner;
-    scanner.scan(text);
+    scanner.scan(text, spans);
     QList<LintFinding> findings = scanner.findings();
     checkEntries(scanner.outline(), findings);
     checkParameters(document, scanner.outline(), findings);

@@ -32,8 +32,10 @@ public:
     // all (missing, no access); a text the reader refuses is a finding. The messages of
     // the parameter rule come from the message catalogue, which the caller sets up.
     QList<LintFinding> checkFile(const QString& path, bool header = true) const;
-    // Checks a text already read; `document` is the same file opened (its values).
-    QList<LintFinding> checkText(const QString& text, const VehicleDocument& document) const;
+    // Checks a text already read; `document` is the same file opened (its values), `spans`
+    // where the reading found its tokens, when it recorded them.
+    QList<LintFinding> checkText(const QString& text, const VehicleDocument& document,
+                                 const TokenSpans* spans = nullptr) const;
 
     // The folder the vehicle's own paths start from: the file's folder (`ownFolder`, an
     // absolute path), or for an Open Rails override file (in the car's OpenRails folder) the
@@ -67,7 +69,8 @@ private:
     // Folder -> its names; files are checked on several threads at once.
     mutable QHash<QString, Listing> m_listings;
     mutable QMutex m_listingsLock;
-    // The parameters of the configuration, their definitions read once.
+    // The parameters of the configuration that take a number and a unit, their definitions
+    // read once.
     QList<PreparedParameter> m_parameters;
 };
 

@@ -114,16 +114,17 @@ OptionValue TokenUtils::ReadFile(const QString& iFileName, bool iEntete,
 }
 
 OptionValue TokenUtils::ReadText(const QString& iText, bool iEntete, Escapes escapes,
-                                 TextLayout* layout)
+                                 TextLayout* layout, TokenSpans* spans)
 {
     try {
-        return TreeReader::read(iText, iEntete, layout);
+        return TreeReader::read(iText, iEntete, layout, spans);
     } catch (const Error& e) {
         if (escapes == Escapes::Strict || !e.is(ErrorNumber::BadEscape))
             throw;
     }
     // Only a text the strict reading refuses is read again: sound files read as before.
-    // The text read then is not the file's, so no layout is kept for it.
+    // The text read then is not the file's, so no layout is kept for it (and the token
+    // spans stay incomplete).
     if (layout)
         *layout = TextLayout();
     return TreeReader::read(WordReader::simulatorEscapes(iText), iEntete, nullptr);

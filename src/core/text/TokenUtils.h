@@ -10,6 +10,7 @@
 namespace korvane {
 
 class TextLayout;
+class TokenSpans;
 
 // Reading, querying, updating and writing structured-text trees: the one entry to the text
 // engine. The work is done by one class per role: TreeReader reads a text into a tree (and
@@ -52,8 +53,10 @@ public:
     {
         return ReadFile(iFileName, iEntete, encoding, Escapes::Strict, layout);
     }
+    // `spans`, when given, receives where every token stands (see TokenSpans).
     static OptionValue ReadText(const QString& iText, bool iEntete,
-                                Escapes escapes = Escapes::Strict, TextLayout* layout = nullptr);
+                                Escapes escapes = Escapes::Strict, TextLayout* layout = nullptr,
+                                TokenSpans* spans = nullptr);
     static OptionValue ReadText(const QString& iText, bool iEntete, TextLayout* layout)
     {
         return ReadText(iText, iEntete, Escapes::Strict, layout);

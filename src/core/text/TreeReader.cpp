@@ -90,15 +90,22 @@ OptionValue TreeReader::Frame::close(Finished* finished)
     return list();
 }
 
-OptionValue TreeReader::read(const QString& text, bool header, TextLayout* layout)
+OptionValue TreeReader::read(const QString& text, bool header, TextLayout* layout,
+                             TokenSpans* spans)
 {
+    if (spans)
+        spans->start(text);
     // Quotes that do not pair up leave the strict reading inside a quoted stretch at the
     // end: such a text is read the simulator's way at once, instead of twice.
     if (!Quoting::leftOpen(text)) {
-        TreeReader strict(text, header, false, layout);
+        TreeReader strict(text, header, false, layout, spans);
         OptionValue tree = strict.readAll();
-        if (!strict.endedInOpenQuote())
+        if (!strict.endedInOpenQuote()) {
+            // A dropped escape stands in no token: a tool cutting the text would see it.
+            if (spans)
+                spans->m_complete = !strict.m_reader.escapeDropped();
             return tree;
+        }
     }
     TreeReader simulator(text, header, true, layout);
     return simulator.readAll();
@@ -120,8 +127,9 @@ TreeReader::TreeReader(WordReader::MoreText more, bool header) : m_layout(nullpt
         skipHeader();
 }
 
-TreeReader::TreeReader(const QString& text, bool header, bool simulatorQuotes, TextLayout* layout)
-    : m_layout(layout), m_frames(1)
+TreeReader::TreeReader(const QString& text, bool header, bool simulatorQuotes, TextLayout* layout,
+                       TokenSpans* spans)
+    : m_layout(layout), m_spans(spans), m_frames(1)
 {
     m_reader.SetText(text);
     m_reader.setSimulatorQuotes(simulatorQuotes);
@@ -184,6 +192,10 @@ inline QStringView TreeReader::readView()
         readMore();
         token = m_reader.ReadView();
     }
+    // A lone backslash at the end of the text is read as the end, yet it stands there.
+    if (m_spans && m_reader.tokenEnd() > m_reader.tokenStart())
+        m_spans->m_spans.push_back(
+            {m_reader.tokenStart(), m_reader.tokenEnd(), m_reader.tokenWasPlain()});
     return token;
 }
 

@@ -4,6 +4,7 @@
 #include "text/OptionValue.h"
 #include "text/TextLayout.h"
 #include "text/TextPiece.h"
+#include "text/TokenSpans.h"
 #include "text/WordReader.h"
 
 #include <QString>
@@ -28,8 +29,10 @@ public:
     // Reads `text` (the first token dropped when `header` and it is a header line). A quote
     // left open by a typo would swallow the rest of the text into one word: such a text is
     // read again as the simulator reads quotes, so that Korvane sees the values it sees.
-    // `layout`, when given, receives where every name and value stands.
-    static OptionValue read(const QString& text, bool header, TextLayout* layout);
+    // `layout`, when given, receives where every name and value stands; `spans`, where every
+    // token stands (complete only for a text read strictly, see TokenSpans).
+    static OptionValue read(const QString& text, bool header, TextLayout* layout,
+                            TokenSpans* spans = nullptr);
     // Reads a text that arrives in pieces as `read` reads a text whose quotes pair up,
     // without a layout: the same tree, or the same error. Nothing when a quote was left
     // open at the end; such a text is to be read whole.
@@ -78,7 +81,8 @@ private:
         OptionValue close(Finished* finished);
     };
 
-    TreeReader(const QString& text, bool header, bool simulatorQuotes, TextLayout* layout);
+    TreeReader(const QString& text, bool header, bool simulatorQuotes, TextLayout* layout,
+               TokenSpans* spans = nullptr);
     TreeReader(WordReader::MoreText more, bool header);
 
     OptionValue readAll();
@@ -121,7 +125,8 @@ private:
     }
 
     WordReader m_reader;
-    TextLayout* m_layout; // null when no layout is recorded
+    TextLayout* m_layout;          // null when no layout is recorded
+    TokenSpans* m_spans = nullptr; // null when token spans are not recorded
     qsizetype m_tokenStart = 0;
     qsizetype m_tokenEnd = 0;
     // The first token, read to look for the header line and given again when it was not one.

@@ -38,6 +38,7 @@ void WordReader::SetText(const QString& text)
     m_tokenStart = m_tokenEnd = 0;
     m_quotesAreLiteral = false;
     m_endedInOpenQuote = false;
+    m_escapeDropped = false;
 }
 
 void WordReader::SetStream(MoreText more)
@@ -118,8 +119,10 @@ QStringView WordReader::readInText()
     while (m_position < length && isSeparator(data[m_position]))
         ++m_position;
     m_tokenStart = m_position;
+    m_plainToken = false;
     if (m_position < length && isParenthesis(data[m_position])) {
         m_tokenEnd = m_position + 1;
+        m_plainToken = true;
         return text.mid(m_position++, 1);
     }
     qsizetype end = m_position;
@@ -137,6 +140,7 @@ QStringView WordReader::readInText()
         const QStringView word = text.mid(m_position, end - m_position);
         m_tokenEnd = end;
         m_position = end < length && isSeparator(data[end]) ? end + 1 : end;
+        m_plainToken = !m_quotesAreLiteral;
         return word;
     }
     if (end < length && data[end] == u'"' && !m_quotesAreLiteral) {
@@ -174,6 +178,8 @@ QStringView WordReader::readInText()
             escape = false;
             const QChar c = m_text.at(m_position);
 
+            if (!quoted && escaped && (isSeparator(c) || isParenthesis(c)))
+                m_escapeDropped = true;
             if (!quoted && isSeparator(c)) {
                 ++m_position;
                 if (!token.isEmpty()) {

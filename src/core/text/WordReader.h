@@ -50,6 +50,9 @@ public:
     // swallow the rest) has its quote taken as an ordinary character, so that the rest
     // of the text keeps its structure.
     void setSimulatorQuotes(bool simulator) { m_simulator = simulator; }
+    // True once a backslash stood before a blank or a parenthesis outside quotes: it
+    // escapes nothing, and no token holds it.
+    bool escapeDropped() const { return m_escapeDropped; }
     // True when a token ended at the end of the text inside a quoted stretch.
     bool endedInOpenQuote() const { return m_endedInOpenQuote; }
 
@@ -64,6 +67,11 @@ public:
     // empty token at the end of the text stands at the end.
     qsizetype tokenStart() const { return m_base + m_tokenStart; }
     qsizetype tokenEnd() const { return m_base + m_tokenEnd; }
+
+    // The last token was read as it stands in the text, and holds no quote, backslash or
+    // line feed (most words and every parenthesis): a tool looking at its characters again
+    // can pass over it.
+    bool tokenWasPlain() const { return m_plainToken; }
 
     static bool isSeparator(QChar c)
     {
@@ -119,9 +127,11 @@ private:
     qsizetype m_position = 0; // 0-based index of the next unread character
     qsizetype m_tokenStart = 0;
     qsizetype m_tokenEnd = 0;
+    bool m_plainToken = false;
     bool m_simulator = false;
     bool m_quotesAreLiteral = false; // set once a quote ran to the end in simulator mode
     bool m_endedInOpenQuote = false;
+    bool m_escapeDropped = false;
 };
 
 } // namespace korvane
