@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExpectError.h"
 #include "lint/TextScanner.h"
 #include "lint/VehicleLinter.h"
 #include "nls/NLS_Support.h"
 #include "text/TokenSpans.h"
 #include "text/TokenUtils.h"
 #include "util/Error.h"
+#include "util/ErrorNumber.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace korvane;
 
@@ -153,6 +157,33 @@ private slots:
         writeText(path, text);
         const VehicleLinter linter(TokenUtils::ReadText(QString::fromLatin1(kConfig), false));
         QCOMPARE(summary(linter.checkFile(path)), expected);
+    }
+
+    // Only a file proper is checked; what cannot be read is said as the reader says it.
+    void unreadable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("error");
+        QTest::newRow("missing") << "missing.eng" << int(ErrorNumber::NoSuchFile);
+        QTest::newRow("a folder") << "folder.eng" << int(ErrorNumber::NoSuchFile);
+        QTest::newRow("a pipe") << "pipe.eng" << int(ErrorNumber::NoSuchFile);
+        QTest::newRow("no right to read") << "locked.eng" << int(ErrorNumber::PathFileAccess);
+    }
+    void unreadable()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.eng")));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.eng"))), 0600), 0);
+        const QString locked = dir.filePath(QStringLiteral("locked.eng"));
+        writeText(locked, QStringLiteral("Wagon ( )"));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+        if (name == QStringLiteral("locked.eng") && QFile(locked).open(QIODevice::ReadOnly))
+            QSKIP("this user reads files without the right to (root)");
+        const VehicleLinter linter;
+        QVERIFY(test::expectError(error, QStringLiteral("VehicleLinter.checkFile"),
+                                  [&] { linter.checkFile(dir.filePath(name)); }));
     }
 
     // The scanner takes its tokens from the reader's reading when that reading was strict:

@@ -207,10 +207,13 @@ QString VehicleLinter::vehicleFolder(const VehicleDocument& document, const QStr
 
 QList<LintFinding> VehicleLinter::checkFile(const QString& path, bool header) const
 {
-    if (!System::Exists(path))
+    // Only a file proper is opened: opening a pipe would wait for a writer. One look-up
+    // says so for most files; System::Exists, two, only tells what the others are.
+    const QString native = System::NativePath(path);
+    if (!QFileInfo(native).isFile() && !System::Exists(path))
         throw Error(ErrorNumber::NoSuchFile, QStringLiteral("VehicleLinter.checkFile"),
                     QStringLiteral("File ") + path);
-    QFile file(System::NativePath(path));
+    QFile file(native);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(ErrorNumber::PathFileAccess, QStringLiteral("VehicleLinter.checkFile"),
                     QStringLiteral("Path/File access error: ") + path);
@@ -221,8 +224,10 @@ QList<LintFinding> VehicleLinter::checkFile(const QString& path, bool header) co
     // again.
     TokenSpans spans;
     try {
-        document.openText(path, text, encoding, header, true, VehicleDocument::Purpose::Reading,
-                          &spans);
+        // Opened by its absolute path, made once: the folders it needs are made from it
+        // without asking for the working folder again.
+        document.openText(QFileInfo(path).absoluteFilePath(), text, encoding, header, true,
+                          VehicleDocument::Purpose::Reading, &spans);
     } catch (const Error& e) {
         // A text the reader refuses (nesting too deep): its own findings still help.
         TextScanner scanner;

@@ -100,7 +100,8 @@ QString TextCodec::decode(QIODevice& device, Encoding* encoding)
     if (encoding)
         *encoding = Encoding::Utf16LE;
     QString text;
-    readUtf16LE(device, text, (device.size() - device.pos() + 1) / 2);
+    // The size is asked for once: a file answers each asking with a system call.
+    readInto(device, text, (device.bytesAvailable() + 1) / 2);
     return text;
 }
 
@@ -114,7 +115,11 @@ bool TextCodec::startUtf16LE(QIODevice& device)
 qsizetype TextCodec::readUtf16LE(QIODevice& device, QString& text, qsizetype count)
 {
     // No more room than the device holds: a small file takes no more than it needs.
-    count = std::min(count, qsizetype(device.bytesAvailable() + 1) / 2);
+    return readInto(device, text, std::min(count, qsizetype(device.bytesAvailable() + 1) / 2));
+}
+
+qsizetype TextCodec::readInto(QIODevice& device, QString& text, qsizetype count)
+{
     if (count <= 0)
         return 0;
     const qsizetype start = text.size();

@@ -46,6 +46,10 @@ public:
     static QString fromWindows1252(const QByteArray& bytes);
     // False when a character has no place in Windows-1252.
     static bool toWindows1252(const QString& text, QByteArray* out);
+
+private:
+    // readUtf16LE for a count the device is known to hold.
+    static qsizetype readInto(QIODevice& device, QString& text, qsizetype count);
 };
 
 } // namespace korvane
