@@ -158,6 +158,16 @@ private slots:
             edit.note().isEmpty() ? QString()
                                   : edit.note().key + u':' + edit.note().args.value(0).toString();
         QCOMPARE(shownNote, note);
+        // Read without the number as shown (as a check reads it), the value keeps its
+        // origin, choice, suffix and note.
+        const ParameterEdit::FileValue shown = edit.valueIn(document);
+        const ParameterEdit::FileValue bare =
+            edit.valueIn(document, ParameterEdit::Detail::NoShownNumber);
+        QCOMPARE(bare.origin, shown.origin);
+        QCOMPARE(bare.choice, shown.choice);
+        QCOMPARE(bare.suffix, shown.suffix);
+        QCOMPARE(bare.note.key, shown.note.key);
+        QCOMPARE(bare.note.args, shown.note.args);
         QVERIFY(!document.isModified());
     }
 

@@ -35,6 +35,11 @@ private slots:
                                                      << "{x" << false;
         QTest::newRow("last letter differs") << "Brake1"
                                              << "Brake2" << false;
+        QTest::newRow("long, letter case all through") << "ORTSMaxTractiveForceCurves"
+                                                       << "ortsmaxTRACTIVEforcecurves" << true;
+        QTest::newRow("long, differing between the ends only")
+            << "ORTSBrakeShoeFrictionForce"
+            << "ORTSBrakeShoeFractionForce" << false;
         QTest::newRow("surrogate pair, letter case")
             << QString::fromUcs4(U"\U00010400x") << QString::fromUcs4(U"\U00010428X") << true;
     }

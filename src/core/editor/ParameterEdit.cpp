@@ -143,7 +143,8 @@ bool ParameterEdit::typeIs(const char* kind) const
     return m_type.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0;
 }
 
-ParameterEdit::FileValue ParameterEdit::valueIn(const VehicleDocument& document) const
+ParameterEdit::FileValue ParameterEdit::valueIn(const VehicleDocument& document,
+                                                Detail detail) const
 {
     FileValue v;
     if (!m_readsValue) {
@@ -208,7 +209,7 @@ ParameterEdit::FileValue ParameterEdit::valueIn(const VehicleDocument& document)
                 v.note = {QStringLiteral("MessageChoiceNotListed"), {body}};
             break;
         case Editor::NumberAndUnit:
-            showNumberAndUnit(body, v);
+            showNumberAndUnit(body, v, detail);
             break;
         case Editor::File:
             // A path, not the file's syntax: doubled backslashes are single ones.
@@ -232,11 +233,12 @@ ParameterEdit::FileValue ParameterEdit::valueIn(const VehicleDocument& document)
     return v;
 }
 
-void ParameterEdit::showNumberAndUnit(const QString& body, FileValue& v) const
+void ParameterEdit::showNumberAndUnit(const QString& body, FileValue& v, Detail detail) const
 {
     const NumberAndUnit split = splitNumberAndUnit(body, m_choices);
     if (!split.number.isEmpty() && (split.choice >= 0 || split.unit.isEmpty())) {
-        v.text = NumberPrefix::shown(split.number, kShownDigits);
+        if (detail == Detail::Shown)
+            v.text = NumberPrefix::shown(split.number, kShownDigits);
         v.choice = split.choice;
         v.storedUnit = split.unit;
         return;

@@ -80,8 +80,15 @@ public:
     // The same parameter over another document: the definition is not read again, which
     // matters when one configuration is applied to many files.
     ParameterEdit over(const VehicleDocument& document) const;
+    // How much of a value valueIn makes: all the window shows, or all but the number as
+    // shown (for a check, which looks at the origin and the note only).
+    enum class Detail
+    {
+        Shown,
+        NoShownNumber
+    };
     // What `document` gives this parameter, without a ParameterEdit of its own.
-    FileValue valueIn(const VehicleDocument& document) const;
+    FileValue valueIn(const VehicleDocument& document, Detail detail = Detail::Shown) const;
 
     const QString& name() const { return m_name; }
     // The help text, line breaks resolved. Made when asked: most uses never show it.
@@ -138,7 +145,7 @@ public:
     static QString descriptionOf(const OptionValue& definition);
 
 private:
-    void showNumberAndUnit(const QString& body, FileValue& value) const;
+    void showNumberAndUnit(const QString& body, FileValue& value, Detail detail) const;
     Result checkTyped(const QString& text) const;
     QString storedText(const QString& body) const;
     bool typeIs(const char* kind) const;

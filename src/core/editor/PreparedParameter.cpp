@@ -23,11 +23,12 @@ ParameterEdit PreparedParameter::over(const VehicleDocument& document) const
     return ParameterEdit(m_name, m_definition, document);
 }
 
-ParameterEdit::FileValue PreparedParameter::valueIn(const VehicleDocument& document) const
+ParameterEdit::FileValue PreparedParameter::valueIn(const VehicleDocument& document,
+                                                    ParameterEdit::Detail detail) const
 {
     if (m_pattern)
-        return m_pattern->valueIn(document);
-    return ParameterEdit(m_name, m_definition, document).valueIn(document);
+        return m_pattern->valueIn(document, detail);
+    return ParameterEdit(m_name, m_definition, document).valueIn(document, detail);
 }
 
 QString PreparedParameter::shownValue(const ParameterEdit::FileValue& value) const

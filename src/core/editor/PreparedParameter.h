@@ -26,7 +26,9 @@ public:
     ParameterEdit over(const VehicleDocument& document) const;
     // Only what `document` gives the parameter (ParameterEdit::valueIn), and that value as
     // the window shows it: for going through many files without a ParameterEdit for each.
-    ParameterEdit::FileValue valueIn(const VehicleDocument& document) const;
+    ParameterEdit::FileValue
+    valueIn(const VehicleDocument& document,
+            ParameterEdit::Detail detail = ParameterEdit::Detail::Shown) const;
     QString shownValue(const ParameterEdit::FileValue& value) const;
     // The key the parameter edits.
     QString key() const;

@@ -79,10 +79,15 @@ struct PathLink
     const PathLink* parent;
     QStringView bare;
 
-    QString path() const
+    // Made once: the entries of a block given twice (comments, mostly) share its path.
+    const QString& path() const
     {
-        return (parent ? parent->path() : QString()) + kPathSeparator + foldedName(bare);
+        if (made.isEmpty())
+            made = (parent ? parent->path() : QString()) + kPathSeparator + foldedName(bare);
+        return made;
     }
+
+    mutable QString made = QString();
 };
 
 // True when `name` is `normal` (a normalName) once normalized, without making a copy.

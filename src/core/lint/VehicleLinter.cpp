@@ -328,7 +328,8 @@ void VehicleLinter::checkParameters(const VehicleDocument& document, const Entry
 {
     NLS_Support& catalogue = NLS_Support::instance();
     for (const PreparedParameter& parameter : m_parameters) {
-        const ParameterEdit::FileValue value = parameter.valueIn(document);
+        const ParameterEdit::FileValue value =
+            parameter.valueIn(document, ParameterEdit::Detail::NoShownNumber);
         const QString& name = parameter.name();
         // Only values of this file: an included file is checked on its own.
         if (value.origin != ParameterEdit::Origin::File || !value.inheritedFrom.isEmpty())
