@@ -132,21 +132,34 @@ QString VehicleLinter::resolve(const QString& folder, const QString& relative, b
     const QString clean = QDir::cleanPath(folder + u'/' + QString(relative).replace(u'\\', u'/'));
     // From the deepest folder that `folder` (which exists) and the path share, down through
     // the folders' listings, kept between files: no look-up of its own for each path.
-    const QStringList parts = clean.split(u'/');
-    const QStringList folderParts = QDir::cleanPath(folder).split(u'/');
-    qsizetype shared = 0;
-    while (shared < parts.size() - 1 && shared < folderParts.size() &&
-           parts[shared] == folderParts[shared])
-        ++shared;
-    if (shared == 0) {
-        *found = QFileInfo::exists(clean);
-        return clean;
+    const QString base = QDir::cleanPath(folder);
+    QString path;
+    QList<QStringView> parts;
+    if (clean.size() > base.size() + 1 && clean.startsWith(base) && clean[base.size()] == u'/') {
+        // Most paths lie under the folder.
+        path = base;
+        parts = QStringView(clean).sliced(base.size() + 1).split(u'/');
+    } else {
+        const QList<QStringView> all = QStringView(clean).split(u'/');
+        const QList<QStringView> folderParts = QStringView(base).split(u'/');
+        qsizetype shared = 0;
+        while (shared < all.size() - 1 && shared < folderParts.size() &&
+               all[shared] == folderParts[shared])
+            ++shared;
+        if (shared == 0) {
+            *found = QFileInfo::exists(clean);
+            return clean;
+        }
+        path = shared == 1 && all[0].isEmpty()
+                   ? QStringLiteral("/")
+                   : QStringView(clean)
+                         .left(all[shared - 1].constEnd() - clean.constData())
+                         .toString();
+        parts = all.mid(shared);
     }
-    QString path =
-        shared == 1 && parts[0].isEmpty() ? QStringLiteral("/") : parts.mid(0, shared).join(u'/');
     const QMutexLocker locked(&m_listingsLock);
-    for (qsizetype i = shared; i < parts.size(); ++i) {
-        const QString& part = parts[i];
+    for (const QStringView partView : std::as_const(parts)) {
+        const QString part = partView.toString();
         const Listing& listing = listingOf(path);
         if (!listing.readable) {
             *found = QFileInfo::exists(clean);
