@@ -262,9 +262,15 @@ QList<LintFinding> VehicleLinter::checkText(const QString& text, const VehicleDo
     TextScanner scanner;
     scanner.scan(text, spans);
     QList<LintFinding> findings = scanner.findings();
-    checkEntries(scanner.outline(), findings);
-    checkParameters(document, scanner.outline(), findings);
-    checkFiles(document, scanner.outline(), findings);
+    const Entry& root = scanner.outline();
+    NestedByBlock nested;
+    for (const Entry& block : root.children) {
+        if (isVehicleBlock(block))
+            gather(block, nested[&block]);
+    }
+    checkEntries(root, nested, findings);
+    checkParameters(document, root, findings);
+    checkFiles(document, root, nested, findings);
     std::stable_sort(findings.begin(), findings.end(),
                      [](const LintFinding& a, const LintFinding& b) {
                          return a.line != b.line ? a.line < b.line : a.column < b.column;
@@ -272,7 +278,19 @@ QList<LintFinding> VehicleLinter::checkText(const QString& text, const VehicleDo
     return findings;
 }
 
-void VehicleLinter::checkEntries(const Entry& root, QList<LintFinding>& out) const
+void VehicleLinter::gather(const Entry& entry, Nested& out)
+{
+    for (const Entry& child : entry.children) {
+        if (NameKey::sameName(child.name, "lights"))
+            out.lights << &child;
+        else if (NameKey::sameName(child.name, "sound"))
+            out.sounds << &child;
+        gather(child, out);
+    }
+}
+
+void VehicleLinter::checkEntries(const Entry& root, const NestedByBlock& nested,
+                                 QList<LintFinding>& out) const
 {
     for (const Entry& block : root.children) {
         if (!isVehicleBlock(block))
@@ -319,8 +337,7 @@ void VehicleLinter::checkEntries(const Entry& root, QList<LintFinding>& out) con
         }
 
         // A Lights block counts its lights before listing them.
-        QList<const Entry*> lights;
-        collect(block, QLatin1StringView("lights"), lights);
+        const QList<const Entry*> lights = nested.value(&block).lights;
         for (const Entry* entry : std::as_const(lights)) {
             bool number = false;
             const int count = entry->words.empty() ? -1 : entry->words.front().text.toInt(&number);
@@ -361,7 +378,7 @@ void VehicleLinter::checkParameters(const VehicleDocument& document, const Entry
 }
 
 void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& root,
-                               QList<LintFinding>& out) const
+                               const NestedByBlock& nested, QList<LintFinding>& out) const
 {
     const QString own = QFileInfo(document.path()).absolutePath();
     const QString car = vehicleFolder(document, own);
@@ -418,13 +435,12 @@ void VehicleLinter::checkFiles(const VehicleDocument& document, const Entry& roo
                 missing(entry, QStringLiteral("script"), {{car, QStringLiteral("Script/")}},
                         Severity::Warning);
         }
-        QList<const Entry*> entries;
-        collect(block, QLatin1StringView("sound"), entries);
-        for (const Entry* entry : std::as_const(entries)) {
+        const QList<const Entry*> sounds = nested.value(&block).sounds;
+        for (const Entry* entry : std::as_const(sounds)) {
             if (entry->children.empty())
                 missing(*entry, QStringLiteral("sound"), soundFolders, Severity::Warning);
         }
-        entries.clear();
+        QList<const Entry*> entries;
         for (const Entry& entry : block.children) {
             if (NameKey::sameName(entry.name, "ortsfreightanims"))
                 collect(entry, QLatin1StringView("shape"), entries);

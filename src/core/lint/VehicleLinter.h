@@ -43,11 +43,22 @@ public:
     static QString vehicleFolder(const VehicleDocument& document, const QString& ownFolder);
 
 private:
-    void checkEntries(const TextScanner::Entry& root, QList<LintFinding>& out) const;
+    // The entries of a vehicle block that rules look at wherever they stand in it, gathered
+    // in one walk: its Lights blocks and its Sound entries.
+    struct Nested
+    {
+        QList<const TextScanner::Entry*> lights;
+        QList<const TextScanner::Entry*> sounds;
+    };
+    using NestedByBlock = QHash<const TextScanner::Entry*, Nested>;
+    static void gather(const TextScanner::Entry& entry, Nested& out);
+
+    void checkEntries(const TextScanner::Entry& root, const NestedByBlock& nested,
+                      QList<LintFinding>& out) const;
     void checkParameters(const VehicleDocument& document, const TextScanner::Entry& root,
                          QList<LintFinding>& out) const;
     void checkFiles(const VehicleDocument& document, const TextScanner::Entry& root,
-                    QList<LintFinding>& out) const;
+                    const NestedByBlock& nested, QList<LintFinding>& out) const;
 
     // A path written in the file (Windows separators, any letter case) relative to a
     // folder that exists: the file found, else the path as cleaned. `found` tells which.
