@@ -256,6 +256,9 @@ struct VehicleDocument::Merge
         };
         indexTarget();
         const cOptions& entries = *source.list();
+        // Room for the block's own values at once: the count is not made again as it grows.
+        if (origin.isEmpty())
+            ownCount.reserve(ownCount.size() + entries.Count());
         for (int i = 1; i <= entries.Count(); ++i) {
             const QString& name = entries.Name(i);
             const OptionValue& value = entries.Value(i);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lint/LintFinding.h"
 
+#include <QStringBuilder>
+
 namespace korvane {
 
 QString LintFinding::severityName() const
@@ -10,11 +12,10 @@ QString LintFinding::severityName() const
 
 QString LintFinding::toLine(const QString& file) const
 {
-    return QStringLiteral("%1:%2:%3: %4: %5 [%6]")
-        .arg(file)
-        .arg(line)
-        .arg(column)
-        .arg(severityName(), message, rule);
+    // Built in one piece: a check of a trainset prints tens of thousands of lines.
+    return file % u':' % QString::number(line) % u':' % QString::number(column) %
+           QLatin1StringView(": ") % severityName() % QLatin1StringView(": ") % message %
+           QLatin1StringView(" [") % rule % u']';
 }
 
 } // namespace korvane

@@ -318,12 +318,13 @@ inline void TreeReader::addToParent(OptionValue value)
 {
     Frame& parent = frame();
     const QStringView written = parent.current.view();
-    const QString name = written.size() <= kLongestShared ? shared(written) : written.toString();
+    QString name = written.size() <= kLongestShared ? shared(written) : written.toString();
     if (m_layout) {
         parent.layoutEntries.push_back(blockEntry(name, parent.current));
         m_how = Finished();
     }
-    parent.add(name, std::move(value));
+    // Moved in: a shared name is counted once more, not twice and once less.
+    parent.add(std::move(name), std::move(value));
     parent.current.clear();
 }
 
