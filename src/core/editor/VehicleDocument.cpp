@@ -306,7 +306,8 @@ struct VehicleDocument::Merge
                     replaced.push_back(target.Value(existing).list());
                 target.setValue(existing, std::move(taken));
             } else {
-                target.Add(name, std::move(taken));
+                // The name copied, the value moved in (not copied once more).
+                target.Add(QString(name), std::move(taken));
                 at = target.Count();
                 last.insert(key, at);
             }

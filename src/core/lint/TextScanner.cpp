@@ -292,27 +292,35 @@ bool TextScanner::run(const QString& text, const std::vector<TokenSpans::Span>* 
     m_closedBlock.clear();
     m_fallenNames.clear();
 
-    // One block being read: the words not yet given to an entry, those already its own,
-    // and a "+" waiting for the word after it.
+    // One block being read: its words, the last of which may yet name a block, and a "+"
+    // waiting for the word after it.
     struct Frame
     {
         Entry* entry = nullptr;
-        std::vector<Word> pending;
         std::vector<Word> own;
+        Word last;            // the last word read, when hasLast
+        bool hasLast = false; // it becomes the name of a block should "(" follow
         bool lastQuoted = false;
         bool afterPlus = false;
         bool plusAfterQuoted = false;
         Place plusPlace;
 
-        void givePending()
+        void keepLast()
         {
-            own.insert(own.end(), pending.begin(), pending.end());
-            pending.clear();
+            if (hasLast)
+                own.push_back(last);
+            hasLast = false;
+        }
+        void read(const Word& word)
+        {
+            keepLast();
+            last = word;
+            hasLast = true;
         }
     };
     // The block's words go into the list of all words, together, when it ends.
     const auto finish = [this](Frame& frame) {
-        frame.givePending();
+        frame.keepLast();
         frame.entry->m_firstWord = qsizetype(m_words.size());
         frame.entry->m_wordCount = qsizetype(frame.own.size());
         m_words.insert(m_words.end(), frame.own.begin(), frame.own.end());
@@ -342,7 +350,7 @@ bool TextScanner::run(const QString& text, const std::vector<TokenSpans::Span>* 
                     "plus");
             f.afterPlus = false;
             f.lastQuoted = quoted;
-            f.pending.push_back({quoted ? Quoting::unquoted(t.raw) : t.raw, quoted, t.place});
+            f.read({quoted ? Quoting::unquoted(t.raw) : t.raw, quoted, t.place});
             continue;
         }
         if (f.afterPlus)
@@ -353,10 +361,9 @@ bool TextScanner::run(const QString& text, const std::vector<TokenSpans::Span>* 
 
         if (t.kind == Kind::Open) {
             Word name{QStringView(), false, t.place};
-            if (!f.pending.empty()) {
-                name = f.pending.back();
-                f.pending.pop_back();
-                f.givePending();
+            if (f.hasLast) {
+                name = f.last;
+                f.hasLast = false;
             }
             if (depth == 1) {
                 if (isVehicleBlock(name.text)) {
@@ -375,7 +382,7 @@ bool TextScanner::run(const QString& text, const std::vector<TokenSpans::Span>* 
                 frames.emplace_back();
             Frame& block = frames[depth++];
             block.entry = &child;
-            block.pending.clear();
+            block.hasLast = false;
             block.own.clear();
             block.lastQuoted = block.afterPlus = block.plusAfterQuoted = false;
             continue;
