@@ -610,7 +610,8 @@ ExitCode::Meaning CommandLineTool::write(const QStringList& args)
 }
 
 void CommandLineTool::forEachFile(const QStringList& names,
-                                  const std::function<void(const QString&)>& each)
+                                  const std::function<void(const QString&)>& each,
+                                  const FolderListed& listed)
 {
     // An engine or a wagon, letter case aside. Compared as text: a wildcard match would
     // make its patterns again for every name of every folder.
@@ -625,31 +626,47 @@ void CommandLineTool::forEachFile(const QStringList& names,
             continue;
         }
         // Sorted folder by folder so that runs compare; only one folder's names are held.
-        std::function<void(const QString&)> walk = [&](const QString& folder) {
+        // The absolute path of each folder is made from the first one's, without asking
+        // for the working folder again.
+        std::function<void(const QString&, const QString&)> walk = [&](const QString& folder,
+                                                                       const QString& absolute) {
             // One reading of the folder, names only (a trainset folder may hold thousands):
-            // its files first, then its folders.
+            // its files first, then its folders; hidden ones are read for `listed` alone.
             // The listing tells files from folders by itself; only a vehicle file is asked
             // whether it may be read.
             const QFileInfoList entries = QDir(folder).entryInfoList(
-                QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-            QStringList folders;
+                QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+            QList<const QFileInfo*> folders;
+            QStringList files;
             for (const QFileInfo& entry : entries) {
+                if (entry.isHidden())
+                    continue;
                 if (entry.isDir())
-                    folders << entry.filePath();
+                    folders << &entry;
                 else if (isVehicleFile(entry.fileName()) && entry.isReadable())
-                    each(entry.filePath());
+                    files << entry.filePath();
             }
-            for (const QString& sub : std::as_const(folders))
-                walk(sub);
+            if (listed && !files.isEmpty()) {
+                QStringList all;
+                all.reserve(entries.size());
+                for (const QFileInfo& entry : entries)
+                    all << entry.fileName();
+                listed(absolute, all);
+            }
+            for (const QString& file : std::as_const(files))
+                each(file);
+            for (const QFileInfo* sub : std::as_const(folders))
+                walk(sub->filePath(), absolute + u'/' + sub->fileName());
         };
-        walk(name);
+        walk(name, info.absoluteFilePath());
     }
 }
 
 template <typename Result>
 void CommandLineTool::mapFiles(const QStringList& names,
                                const std::function<Result(const QString&)>& work,
-                               const std::function<void(const QString&, const Result&)>& take)
+                               const std::function<void(const QString&, const Result&)>& take,
+                               const FolderListed& listed)
 {
     // A file's result, and the notices its work gave (a file with an odd last byte):
     // shown here, with the result, not from the pool's thread.
@@ -692,11 +709,14 @@ void CommandLineTool::mapFiles(const QStringList& names,
         runningPaths = batch;
         batch.clear();
     };
-    forEachFile(names, [&](const QString& path) {
-        batch << path;
-        if (batch.size() == kBatchSize)
-            start();
-    });
+    forEachFile(
+        names,
+        [&](const QString& path) {
+            batch << path;
+            if (batch.size() == kBatchSize)
+                start();
+        },
+        listed);
     start();
     takeRunning();
 }
@@ -769,8 +789,14 @@ ExitCode::Meaning CommandLineTool::check(const QStringList& arguments)
                                            QStringLiteral("unreadable")}};
             }
         };
+    // The folders walked are handed to the linter: it looks for the files a vehicle names
+    // in its folder's listing, which it then need not read again.
+    const FolderListed listed = [&linter](const QString& folder, const QStringList& names) {
+        linter.knowFolder(folder, names);
+    };
     mapFiles<QList<LintFinding>>(
-        args, checkOne, [&](const QString& path, const QList<LintFinding>& findings) {
+        args, checkOne,
+        [&](const QString& path, const QList<LintFinding>& findings) {
             for (const LintFinding& finding : findings)
                 ++(finding.isError() ? errors : warnings);
             if (json) {
@@ -793,7 +819,8 @@ ExitCode::Meaning CommandLineTool::check(const QStringList& arguments)
             }
             ++files;
             showProgress(files, path);
-        });
+        },
+        listed);
     endProgress();
     if (json) {
         m_out << "],\"summary\":"

@@ -72,14 +72,20 @@ private:
 
     ExitCode::Meaning setParameter(const ParameterEdit& edit, VehicleDocument& document,
                                    const QString& value, bool force, bool save = true);
+    // A folder walked that holds vehicle files: its absolute path and the names of all its
+    // entries, hidden ones included (the listing VehicleLinter::knowFolder takes).
+    using FolderListed = std::function<void(const QString& folder, const QStringList& names)>;
     // Calls `each` for every file named (one that does not exist too: `each` reports it);
     // a folder stands for the .eng and .wag files in it and below, met one at a time.
-    void forEachFile(const QStringList& names, const std::function<void(const QString&)>& each);
+    // `listed`, when given, hears of each folder holding such files before its files.
+    void forEachFile(const QStringList& names, const std::function<void(const QString&)>& each,
+                     const FolderListed& listed = nullptr);
     // As forEachFile, with `work` run for the files on the thread pool (it must not touch
     // this object) and `take` called here with each result, in the files' order.
     template <typename Result>
     void mapFiles(const QStringList& names, const std::function<Result(const QString&)>& work,
-                  const std::function<void(const QString&, const Result&)>& take);
+                  const std::function<void(const QString&, const Result&)>& take,
+                  const FolderListed& listed = nullptr);
     void showProgress(int done, const QString& path);
     void endProgress();
     ExitCode::Meaning saveDocument(VehicleDocument& document);

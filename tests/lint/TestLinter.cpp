@@ -281,6 +281,22 @@ private slots:
         QCOMPARE(found, expected.isEmpty() ? QStringList() : QStringList{expected});
     }
 
+    // A folder's names handed over by the caller, who has just listed it, are looked up
+    // instead of the folder: here they name a shape the folder does not hold.
+    void handedListing()
+    {
+        QTemporaryDir dir;
+        const QString car = dir.filePath(QStringLiteral("Install/TRAINS/TRAINSET/car"));
+        writeText(car + QStringLiteral("/car.eng"),
+                  QStringLiteral("Wagon ( WagonShape ( car.s ) )"));
+        const VehicleLinter listed;
+        listed.knowFolder(car, {QStringLiteral("car.eng"), QStringLiteral("CAR.S")});
+        QCOMPARE(summary(listed.checkFile(car + QStringLiteral("/car.eng"))), QStringList());
+        const VehicleLinter unlisted;
+        QCOMPARE(summary(unlisted.checkFile(car + QStringLiteral("/car.eng"))),
+                 QStringList{"1:22 error missing-file"});
+    }
+
     // The faults of real files, where their authors left them.
     void realFiles_data()
     {

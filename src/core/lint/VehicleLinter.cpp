@@ -103,6 +103,9 @@ void collect(const Entry& entry, QLatin1StringView name, QList<const Entry*>& ou
 // Folder listings kept between files (a trainset's files name the same folders); at most
 // this many, so that memory stays flat however many files are checked.
 constexpr qsizetype kMaxListings = 512;
+// Listings handed over and not looked up yet: korvane-cli hands over the folders of the
+// files it has given out to be checked, at most two batches of files ahead.
+constexpr qsizetype kMaxKnown = 1024;
 
 } // namespace
 
@@ -113,17 +116,43 @@ const VehicleLinter::Listing& VehicleLinter::listingOf(const QString& folder) co
         return *listing;
     if (m_listings.size() >= kMaxListings)
         m_listings.clear();
-    Listing names;
+    const auto known = m_known.find(folder);
+    if (known != m_known.end()) {
+        Listing taken = std::move(*known);
+        m_known.erase(known);
+        return *m_listings.insert(folder, std::move(taken));
+    }
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QString& name : entries) {
-        names.exact.insert(name);
-        names.folded.insert(name.toCaseFolded(), name);
-    }
+    Listing names = listingFrom(entries);
     // An empty listing may be a folder that cannot be read: its files are then looked for
     // one by one.
     names.readable = !entries.isEmpty() || QFileInfo(folder).isReadable();
-    return *m_listings.insert(folder, names);
+    return *m_listings.insert(folder, std::move(names));
+}
+
+VehicleLinter::Listing VehicleLinter::listingFrom(const QStringList& names)
+{
+    Listing listing;
+    for (const QString& name : names) {
+        listing.exact.insert(name);
+        listing.folded.insert(name.toCaseFolded(), name);
+    }
+    return listing;
+}
+
+void VehicleLinter::knowFolder(const QString& folder, const QStringList& names) const
+{
+    // Made before the lock is taken: the threads checking files wait on it.
+    const QString key = QDir::cleanPath(folder);
+    Listing listing = listingFrom(names);
+    listing.readable = !names.isEmpty() || QFileInfo(key).isReadable();
+    const QMutexLocker locked(&m_listingsLock);
+    if (m_listings.contains(key))
+        return;
+    if (m_known.size() >= kMaxKnown)
+        m_known.clear();
+    m_known.insert(key, std::move(listing));
 }
 
 QString VehicleLinter::resolve(const QString& folder, const QString& relative, bool* found) const

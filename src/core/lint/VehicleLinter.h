@@ -32,6 +32,11 @@ public:
     // all (missing, no access); a text the reader refuses is a finding. The messages of
     // the parameter rule come from the message catalogue, which the caller sets up.
     QList<LintFinding> checkFile(const QString& path, bool header = true) const;
+    // The names of a folder that the caller has just listed (korvane-cli lists each folder
+    // it walks): a check of a file that looks in that folder takes them instead of listing
+    // it again. `folder` is an absolute path; `names` are all its entries, hidden ones
+    // included, as QDir::AllEntries | QDir::Hidden lists them.
+    void knowFolder(const QString& folder, const QStringList& names) const;
     // Checks a text already read; `document` is the same file opened (its values), `spans`
     // where the reading found its tokens, when it recorded them.
     QList<LintFinding> checkText(const QString& text, const VehicleDocument& document,
@@ -75,10 +80,13 @@ private:
         bool readable = true;           // false: the folder cannot be listed
     };
     const Listing& listingOf(const QString& folder) const;
+    static Listing listingFrom(const QStringList& names);
 
     OptionValue m_config;
     // Folder -> its names; files are checked on several threads at once.
     mutable QHash<QString, Listing> m_listings;
+    // Listings handed over by knowFolder, each moved into m_listings when first looked up.
+    mutable QHash<QString, Listing> m_known;
     mutable QMutex m_listingsLock;
     // The parameters of the configuration that take a number and a unit, their definitions
     // read once.
