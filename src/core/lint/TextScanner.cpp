@@ -311,10 +311,14 @@ bool TextScanner::run(const QString& text, const std::vector<TokenSpans::Span>* 
                 own.push_back(last);
             hasLast = false;
         }
-        void read(const Word& word)
+        // Field by field: a word made whole first and then copied is read back before its
+        // parts are written, which stalls the processor on every word.
+        void read(QStringView text, bool quoted, Place place)
         {
             keepLast();
-            last = word;
+            last.text = text;
+            last.quoted = quoted;
+            last.place = place;
             hasLast = true;
         }
     };
@@ -350,7 +354,7 @@ bool TextScanner::run(const QString& text, const std::vector<TokenSpans::Span>* 
                     "plus");
             f.afterPlus = false;
             f.lastQuoted = quoted;
-            f.read({quoted ? Quoting::unquoted(t.raw) : t.raw, quoted, t.place});
+            f.read(quoted ? Quoting::unquoted(t.raw) : t.raw, quoted, t.place);
             continue;
         }
         if (f.afterPlus)
