@@ -224,7 +224,8 @@ bool VehicleLinter::anyExists(const QList<QPair<QString, QString>>& candidates,
     return false;
 }
 
-VehicleLinter::VehicleLinter(const OptionValue& config) : m_config(config)
+VehicleLinter::VehicleLinter(const OptionValue& config)
+    : m_config(config), m_workingFolder(QDir::currentPath())
 {
     SortedParameterList list;
     Traitement::FillParameterList(config, list);
@@ -266,10 +267,12 @@ QList<LintFinding> VehicleLinter::checkFile(const QString& path, bool header) co
     // again.
     TokenSpans spans;
     try {
-        // Opened by its absolute path, made once: the folders it needs are made from it
-        // without asking for the working folder again.
-        document.openText(QFileInfo(path).absoluteFilePath(), text, encoding, header, true,
-                          VehicleDocument::Purpose::Reading, &spans);
+        // Opened by its absolute path, made once (from the working folder the linter noted):
+        // the folders it needs are made from it without asking the system again.
+        const QString absolute =
+            QDir::cleanPath(QDir::isAbsolutePath(path) ? path : m_workingFolder + u'/' + path);
+        document.openText(absolute, text, encoding, header, true, VehicleDocument::Purpose::Reading,
+                          &spans);
     } catch (const Error& e) {
         // A text the reader refuses (nesting too deep): its own findings still help.
         TextScanner scanner;

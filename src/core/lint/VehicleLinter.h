@@ -29,7 +29,8 @@ public:
     explicit VehicleLinter(const OptionValue& config = OptionValue::newList());
 
     // Reads and checks a file. Raises the reader's error when the file cannot be read at
-    // all (missing, no access); a text the reader refuses is a finding. The messages of
+    // all (missing, no access); a text the reader refuses is a finding. A relative path is
+    // taken from the working folder as it was when the linter was made. The messages of
     // the parameter rule come from the message catalogue, which the caller sets up.
     QList<LintFinding> checkFile(const QString& path, bool header = true) const;
     // The names of a folder that the caller has just listed (korvane-cli lists each folder
@@ -83,6 +84,8 @@ private:
     static Listing listingFrom(const QStringList& names);
 
     OptionValue m_config;
+    // The working folder when the linter was made: asking for it is a system call per file.
+    QString m_workingFolder;
     // Folder -> its names; files are checked on several threads at once.
     mutable QHash<QString, Listing> m_listings;
     // Listings handed over by knowFolder, each moved into m_listings when first looked up.
