@@ -29,6 +29,23 @@ public:
         return piece;
     }
 
+    // The same as `*this = of(...)`, written in place: a piece made whole and then moved in
+    // is read back before its parts are written, which stalls the processor on every word.
+    void assign(QStringView token, const WordReader& reader, qsizetype start, qsizetype end)
+    {
+        if (reader.isSlice(token)) {
+            m_slice = token;
+            if (m_owned) {
+                m_own = QString();
+                m_owned = false;
+            }
+        } else {
+            setOwn(token.toString());
+        }
+        m_start = start;
+        m_end = end;
+    }
+
     QStringView view() const { return m_owned ? QStringView(m_own) : m_slice; }
     bool isEmpty() const { return view().isEmpty(); }
     void clear() { *this = TextPiece(); }

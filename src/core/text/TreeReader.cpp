@@ -153,10 +153,10 @@ void TreeReader::skipHeader()
     // Only a real header line is dropped: many files begin without one.
     const QStringView first = readView();
     if (!first.startsWith(QStringLiteral("SIMISA@"))) {
-        m_pushedBack = TextPiece::of(first, m_reader, m_reader.tokenStart(), m_reader.tokenEnd());
+        m_pushedBack = TextPiece::of(first, m_reader, m_tokenStart, m_tokenEnd);
         m_usePushedBack = true;
     } else if (m_layout) {
-        m_layout->m_headerEnd = m_reader.tokenEnd();
+        m_layout->m_headerEnd = m_tokenEnd;
     }
 }
 
@@ -173,12 +173,8 @@ OptionValue TreeReader::readAll()
 // of them, which reads as fast as a single function would.
 inline QStringView TreeReader::nextToken()
 {
-    if (!m_usePushedBack) {
-        const QStringView token = readView();
-        m_tokenStart = m_reader.tokenStart();
-        m_tokenEnd = m_reader.tokenEnd();
-        return token;
-    }
+    if (!m_usePushedBack)
+        return readView();
     m_usePushedBack = false;
     m_tokenStart = m_pushedBack.start();
     m_tokenEnd = m_pushedBack.end();
@@ -192,10 +188,20 @@ inline QStringView TreeReader::readView()
         readMore();
         token = m_reader.ReadView();
     }
+    // A token read as it stands says by itself where it is: its place is not read back from
+    // the word reader, which has just written it (read back at once, as one, it stalled the
+    // processor on every token).
+    const bool plain = m_reader.tokenWasPlain();
+    if (plain) {
+        m_tokenStart = m_reader.startOf(token);
+        m_tokenEnd = m_tokenStart + token.size();
+    } else {
+        m_tokenStart = m_reader.tokenStart();
+        m_tokenEnd = m_reader.tokenEnd();
+    }
     // A lone backslash at the end of the text is read as the end, yet it stands there.
-    if (m_spans && m_reader.tokenEnd() > m_reader.tokenStart())
-        m_spans->m_spans.push_back(
-            {m_reader.tokenStart(), m_reader.tokenEnd(), m_reader.tokenWasPlain()});
+    if (m_spans && m_tokenEnd > m_tokenStart)
+        m_spans->m_spans.push_back({m_tokenStart, m_tokenEnd, plain});
     return token;
 }
 
@@ -244,7 +250,7 @@ inline void TreeReader::readFirstWord(QStringView token)
         return;
     }
     Frame& f = frame();
-    f.current = pieceOf(token);
+    f.current.assign(token, m_reader, m_tokenStart, m_tokenEnd);
     f.started = true;
 }
 
@@ -295,7 +301,7 @@ inline void TreeReader::readWord(QStringView token)
     Frame& f = frame();
     f.pending.join(f.current, f.join);
     const bool atEnd = token.isEmpty();
-    f.current = pieceOf(token);
+    f.current.assign(token, m_reader, m_tokenStart, m_tokenEnd);
     // A "+" joins only the two words around it.
     f.join = f.plusSeen;
     f.plusSeen = false;

@@ -119,10 +119,6 @@ private:
     static const QString& shared(QStringView text);
     Frame& frame() { return m_frames[m_depth - 1]; }
     Finished* finishedRecord() { return m_layout ? &m_how : nullptr; }
-    TextPiece pieceOf(QStringView token) const
-    {
-        return TextPiece::of(token, m_reader, m_tokenStart, m_tokenEnd);
-    }
 
     WordReader m_reader;
     TextLayout* m_layout;          // null when no layout is recorded

@@ -72,6 +72,11 @@ public:
     // line feed (most words and every parenthesis): a tool looking at its characters again
     // can pass over it.
     bool tokenWasPlain() const { return m_plainToken; }
+    // Where such a token starts, from the token itself: a slice of the text.
+    qsizetype startOf(QStringView plainToken) const
+    {
+        return m_base + (plainToken.data() - m_text.constData());
+    }
 
     static bool isSeparator(QChar c)
     {
