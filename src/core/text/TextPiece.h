@@ -20,12 +20,7 @@ public:
     static TextPiece of(QStringView token, const WordReader& reader, qsizetype start, qsizetype end)
     {
         TextPiece piece;
-        if (reader.isSlice(token))
-            piece.m_slice = token;
-        else
-            piece.setOwn(token.toString());
-        piece.m_start = start;
-        piece.m_end = end;
+        piece.assign(token, reader, start, end);
         return piece;
     }
 
